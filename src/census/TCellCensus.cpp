@@ -10,6 +10,7 @@ TTokenCensus* TCellCensus::MakeTokens() {
 }
 
 void TCellCensus::Finish(bool shareWork) {
+  MbrValueDecimals.Finish(MbrValues);
   if (MbrTokens) {
     MbrTokens->Finish();
     MbrTokens.reset();

@@ -6,6 +6,7 @@
 
 #include "TCellPlace.h"
 #include "TCellRule.h"
+#include "TDecimalCensus.h"
 #include "TTokenCensus.h"
 #include "TValueCensus.h"
 
@@ -26,7 +27,11 @@ class TCellCensus {
   // Says how many cells at most are still to come (see TValueCensus::ExpectCells).
   void ExpectCells(long long cells) { MbrValues.ExpectCells(cells); }
 
-  void AddValue(double value, TCellPlace place) { MbrValues.Add(value, place); }
+  // A value of a plain decimal is counted by its digits (TDecimalCensus), any
+  // other by its bits.
+  void AddValue(double value, TCellPlace place) {
+    if (!MbrValueDecimals.AddValue(value)) MbrValues.Add(value, place);
+  }
   // Reads the token by the rule, which throws for a token that is no cell value.
   void AddToken(const char* text, std::size_t length, TCellPlace place) {
     TTokenCensus* tokens = MbrTokens.get();
@@ -77,6 +82,7 @@ class TCellCensus {
 
   const TCellRule& MbrRule;
   TValueCensus MbrValues;
+  TDecimalCensus MbrValueDecimals;
   // Made at the first token: a census of values alone needs none of its tables.
   std::unique_ptr<TTokenCensus> MbrTokens;
 };
