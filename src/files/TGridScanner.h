@@ -8,6 +8,7 @@
 
 #include "TCellPlace.h"
 #include "TGridHeader.h"
+#include "TMachineWords.h"
 
 // Reads an ASCII grid from a stream: the header with the number rules of the
 // stream extraction operators (a failed read makes every later read fail, so a
@@ -143,7 +144,19 @@ inline void TGridScanner::TakeToken(const char*& text, std::size_t& length, TCel
   const char* const start = MbrCur;
   const char* p = start;
   const char* const end = MbrEnd;
-  while (p < end && !IsSpace(*p)) ++p;
+  // The token's end is looked for a block of bytes at a time where a block is left.
+  for (;;) {
+    if (end - p < static_cast<std::ptrdiff_t>(TMachineWords::kBlock)) {
+      while (p < end && !IsSpace(*p)) ++p;
+      break;
+    }
+    const unsigned spaces = TMachineWords::SpaceMask(p);
+    if (spaces != 0) {
+      p += TMachineWords::LowestOne(spaces);
+      break;
+    }
+    p += TMachineWords::kBlock;
+  }
   if (p == end) return TakeLongToken(text, length, start, place);
   length = static_cast<std::size_t>(p - start);
   if (length > kMaxTokenLength) ThrowTooLong(place);

@@ -35,6 +35,13 @@ struct TPortableWords {
     return count;
   }
 
+  // The index of the lowest bit set; `bits` must not be 0.
+  static int LowestOne(unsigned bits) {
+    int index = 0;
+    for (; (bits & 1u) == 0; bits >>= 1) ++index;
+    return index;
+  }
+
   // Copies `count` words to memory that will not be read again soon. Stores may
   // be left pending until StoreFence.
   static void StreamWords(std::uint64_t* to, const std::uint64_t* from, std::size_t count) {
@@ -61,6 +68,7 @@ struct TX86Words {
   }
 
   static int CountOnes(unsigned bits) { return __builtin_popcount(bits); }
+  static int LowestOne(unsigned bits) { return __builtin_ctz(bits); }
 
   static void StreamWords(std::uint64_t* to, const std::uint64_t* from, std::size_t count) {
     auto* const words = reinterpret_cast<long long*>(to);

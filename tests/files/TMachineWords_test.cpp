@@ -24,6 +24,8 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
     ASSERT_EQ(TMachineWords::SpaceMask(block.data()), TPortableWords::SpaceMask(block.data()));
     const auto bits = static_cast<unsigned>(random());
     ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
+    const unsigned lowest = bits >> (random() % 32) | 1u << (random() % 32);
+    ASSERT_EQ(TMachineWords::LowestOne(lowest), TPortableWords::LowestOne(lowest)) << lowest;
   }
   for (int c = 0; c < 256; ++c) {
     std::string block(TPortableWords::kBlock, 'x');
