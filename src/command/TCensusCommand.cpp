@@ -16,6 +16,7 @@
 #include "TCensusPrinter.h"
 #include "TInputCensus.h"
 #include "TProgressLine.h"
+#include "TResultPrinter.h"
 
 namespace {
 const char* const kProgram = "gridcensus";
@@ -126,6 +127,16 @@ void Print(std::ostream& out, const TOptions& options, const std::vector<TRun>& 
 // One input whose lines can be written as its walk goes: its shares are known
 // before the walk.
 void CountOneAndPrint(std::ostream& out, const TOptions& options, TInputCensus& census, TInputsProgress& progress) {
+  const TCensusPrinter::TLayout plain;
+  const TCensusPrinter::TLayout& layout = options.layout;
+  const bool asGridtally = layout.format == plain.format && layout.digits == plain.digits &&
+                           layout.exact == plain.exact && layout.percent == plain.percent &&
+                           layout.area == plain.area && !(options.skipNoData && census.HasNoData());
+  if (asGridtally && census.Canonical() != nullptr) {
+    // gridtally's own lines, written as gridtally writes them.
+    progress.Erase();
+    return TResultPrinter::Write(*census.Canonical(), out);
+  }
   const bool skipNaN = options.skipNoData && IsNoData(census, std::numeric_limits<double>::quiet_NaN());
   const long long nans = skipNaN ? 0 : census.NaNCount();
   progress.Erase();

@@ -7,6 +7,7 @@
 #include "TGridDialect.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
+#include "TLenientCellRule.h"
 #include "TLineFault.h"
 
 namespace {
@@ -60,14 +61,13 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
     firstCell = v.firstCell;
     firstCellLine = v.firstCellLine;
   }
-  if (MbrCells == 0) {
-    MbrValues = std::make_unique<TValueCensus>();
-    return;
-  }
+  const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule();
+  MbrValues = std::make_unique<TCellCensus>(rule);
+  if (MbrCells == 0) return;
 
   if (input.IsPlainRegularFile()) {
     try {
-      MbrCanonical = std::make_unique<TGridFileCensus>(name);
+      MbrCanonical = std::make_unique<TGridFileCensus>(name, onRead);
       return;
     } catch (const std::bad_alloc&) {
       throw;
@@ -79,22 +79,21 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
   }
 
   if (!scanner) scanner = std::make_unique<TGridScanner>(stream);
-  MbrValues = std::make_unique<TValueCensus>();
   MbrValues->ExpectCells(MbrCells);
   long long read = 0;
-  const auto count = [this, &read, strict](const char* text, std::size_t length, long row, long column) {
-    MbrValues->Add(strict ? TGridScanner::ParseCell(text, length, row, column)
-                          : TGridDialect::ParseCell(text, length, row, column),
-                   column, row);
+  const auto count = [this, &read](const char* text, std::size_t length, TCellPlace place) {
+    MbrValues->AddToken(text, length, place);
     ++read;
   };
   try {
     long long first = 0;
     if (!firstCell.empty()) {
-      count(firstCell.data(), firstCell.size(), 0, 0);
+      count(firstCell.data(), firstCell.size(), TCellPlace{});
       first = 1;
     }
     scanner->ReadCellRange(ncols, first, MbrCells, TGridScanner::kNoStop, count);
+    // Tokens held by their text are counted now, NaN among them.
+    MbrValues->Finish();
   } catch (const char* message) {
     if (strict) throw;
     const std::string what = WithoutFormatError(message);

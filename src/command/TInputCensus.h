@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "TCellCensus.h"
 #include "TGridFileCensus.h"
-#include "TValueCensus.h"
 
 class TGridInput;
 
@@ -52,10 +52,13 @@ class TInputCensus {
     MbrValues->ForEachAscending(visit);
   }
 
+  // The census of a file that gridtally reads as it stands, or null.
+  TGridFileCensus* Canonical() { return MbrCanonical.get(); }
+
  private:
   std::unique_ptr<TGridInput> MbrInput;
   std::unique_ptr<TGridFileCensus> MbrCanonical;
-  std::unique_ptr<TValueCensus> MbrValues;
+  std::unique_ptr<TCellCensus> MbrValues;
   long long MbrCells = 0;
   double MbrDx = 0;
   double MbrDy = 0;

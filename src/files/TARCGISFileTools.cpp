@@ -106,15 +106,15 @@ std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long 
   rows.reserve(fits ? static_cast<std::size_t>(h.nrows)
                     : std::min(static_cast<std::size_t>(h.nrows), kCautiousRowReserve));
   if (h.ncols == 0) rows.resize(static_cast<std::size_t>(h.nrows));
-  const auto store = [&](const char* text, std::size_t length, long row, long column) {
-    const double value = parse(text, length, row, column);
-    if (column == 0) {
+  const auto store = [&](const char* text, std::size_t length, TCellPlace place) {
+    const double value = parse(text, length, place);
+    if (place.column == 0) {
       rows.emplace_back();
       rows.back().reserve(rowReserve);
     }
     rows.back().push_back(value);
   };
-  if (first == 1) store(firstCell.data(), firstCell.size(), 0, 0);
+  if (first == 1) store(firstCell.data(), firstCell.size(), TCellPlace{});
   scanner.ReadCellRange(h.ncols, first, h.Cells(), TGridScanner::kNoStop, store);
   map->MbrLngXDim = h.ncols;
   map->MbrLngYDim = h.nrows;

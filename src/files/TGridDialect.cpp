@@ -186,11 +186,11 @@ bool TGridDialect::ReadNumber(const char* text, std::size_t length, double& valu
   return false;
 }
 
-double TGridDialect::ParseCell(const char* text, std::size_t length, long row, long column) {
+double TGridDialect::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
   if (ReadNumber(text, length, value)) return value;
   // Not a number by any rule: the canonical reader's message says so.
-  return TGridScanner::ParseCell(text, length, row, column);
+  return TGridScanner::ParseCell(text, length, place);
 }
 
 TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {

@@ -4,6 +4,8 @@
 #include <streambuf>
 #include <string>
 
+#include "TCellPlace.h"
+
 // The header of a grid as other programs write it.
 struct TVariantHeader {
   long ncols = 0;
@@ -52,5 +54,5 @@ class TGridDialect {
 
   // Reads a cell token with ReadNumber or throws the reader's message for a cell
   // that is not a number, naming the token and its place (counted from 0).
-  static double ParseCell(const char* text, std::size_t length, long row, long column);
+  static double ParseCell(const char* text, std::size_t length, TCellPlace place);
 };

@@ -58,16 +58,18 @@ TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
   highByte.replace(highByte.size() - 40, 1, "\x80");
   const Case cases[] = {
       {"values of every kind", Grid(4, 3,
-                                    "12 0 " + longToken + " 7.25e1\r\n-9999 3.5 12 1e-310\n"
-                                    "-0 12.000 -9999 4512345.5\t\n")},
+                                    "12 0 " + longToken +
+                                        " 7.25e1\r\n-9999 3.5 12 1e-310\n"
+                                        "-0 12.000 -9999 4512345.5\t\n")},
       {"every white space", Grid(40, 3, spaced)},
       {"a byte above ASCII late in the cells", Grid(40, 3, highByte)},
       {"trailing tokens", Grid(2, 2, "1 2\n3 4\n5 x y z\n")},
       {"a bad cell", Grid(3, 2, "1 2 3\n4 5x 6\n")},
       {"two bad cells", Grid(3, 2, "1 a 3\n4 5 b\n")},
       {"too few cells", Grid(3, 2, "1 2 3\n4 5\n")},
-      {"no white space before the first cell", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
-                                               "NODATA_value -9999 5 6"},
+      {"no white space before the first cell",
+       "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+       "NODATA_value -9999 5 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
