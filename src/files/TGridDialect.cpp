@@ -231,9 +231,9 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
     if (key != TKey::NoData && !std::isfinite(v.value[k]))
       throw TLineFault(tokens.Line(), "the value " + Quoted(token) + " of " + KeyName(key) + " is not finite");
     v.line[k] = keyLine;
+    endLine = tokens.Line();
     texts[k] = token;
   }
-  if (header.firstCell.empty()) endLine = tokens.Line();
 
   const auto require = [&](TKey key) {
     if (!v.Has(key)) throw TLineFault(header.firstCell.empty() ? endLine : header.firstCellLine,
