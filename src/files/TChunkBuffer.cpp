@@ -13,6 +13,8 @@ const std::size_t kBlock = 16;
 const std::size_t kMaxBlocksPerSum = 255;
 const char kLineEnd = '\n';
 
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
+
 using TBytes = unsigned char __attribute__((vector_size(kBlock)));
 
 // The sum of the sixteen byte counters.
@@ -62,15 +64,22 @@ TChunkBuffer::TChunkBuffer(TByteSource& source)
 
 TChunkBuffer::int_type TChunkBuffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  MbrLineEnds += CountLineEnds(eback(), egptr());
-  if (egptr() > eback()) MbrEndsWithLineEnd = egptr()[-1] == kLineEnd;
+  if (MbrEnded) return traits_type::eof();
+  const long long lineEnds = CountLineEnds(eback(), egptr());
+  const bool endsWithLineEnd = egptr() > eback() ? egptr()[-1] == kLineEnd : MbrEndsWithLineEnd;
   char* const start = MbrBuffer.get();
   std::size_t got = 0;
   // A pipe hands out a little at a time: gather a whole chunk, or the rest.
   for (std::size_t n; got < kChunkSize && (n = MbrSource.Read(start + got, kChunkSize - got)) > 0;) got += n;
-  setg(start, start, start + got);
   if (MbrOnChunk) MbrOnChunk();
-  if (got == 0) return traits_type::eof();
+  if (got == 0) {
+    // Nothing was read over the last chunk: it stays, to tell its lines.
+    MbrEnded = true;
+    return traits_type::eof();
+  }
+  MbrLineEnds += lineEnds;
+  MbrEndsWithLineEnd = endsWithLineEnd;
+  setg(start, start, start + got);
   return traits_type::to_int_type(*gptr());
 }
 
@@ -79,7 +88,11 @@ long long TChunkBuffer::LineOf(const char* byte) const {
 }
 
 long long TChunkBuffer::LineOfEnd() const {
+  const char* last = egptr();
+  while (last > eback() && IsSpace(last[-1])) --last;
+  if (last > eback()) return LineOf(last - 1);
+  // The chunk holds white space only: the last line of what came before it.
   const long long lineEnds = MbrLineEnds + CountLineEnds(eback(), egptr());
   const bool endsWithLineEnd = egptr() > eback() ? egptr()[-1] == kLineEnd : MbrEndsWithLineEnd;
-  return endsWithLineEnd ? lineEnds : lineEnds + 1;
+  return std::max(1LL, endsWithLineEnd ? lineEnds : lineEnds + 1);
 }

@@ -24,7 +24,8 @@ class TChunkBuffer : public std::streambuf {
   long long LineOf(const char* byte) const;
   // The line of the next byte to be read.
   long long LineOfNext() const { return LineOf(gptr()); }
-  // The last line that holds a byte of what was read so far (1 for nothing).
+  // The last line of what was read so far that holds more than white space, as
+  // far as the current chunk tells (1 for nothing).
   long long LineOfEnd() const;
 
   // Calls onChunk() after each chunk is read.
@@ -39,5 +40,6 @@ class TChunkBuffer : public std::streambuf {
   // Line ends before the current chunk, and whether the last byte before it is one.
   long long MbrLineEnds = 0;
   bool MbrEndsWithLineEnd = false;
+  bool MbrEnded = false;
   std::function<void()> MbrOnChunk;
 };

@@ -124,6 +124,15 @@ class THeaderTokens {
   bool MbrLineStarted = false;
 };
 
+// A token that starts as a number does, or is one: it starts the cells, where
+// the cell rule reads or refuses it ("1e999", "12abc").
+bool LooksLikeNumber(const std::string& token) {
+  const char c = token[0];
+  double value;
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+         TGridDialect::ReadNumber(token.data(), token.size(), value);
+}
+
 bool FindKey(const std::string& token, TKey& key) {
   for (char c : token)
     if (!IsLetter(c) && c != '_') return false;
@@ -203,8 +212,7 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
   long long endLine = 1;
   while (tokens.Next(token, firstOnLine)) {
     endLine = tokens.Line();
-    double number;
-    if (ReadNumber(token.data(), token.size(), number)) {
+    if (LooksLikeNumber(token)) {
       // Where a key is due, a number starts the cells, on a line of its own or
       // (as the canonical format allows) after the last header value.
       header.firstCell = token;

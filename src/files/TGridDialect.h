@@ -19,8 +19,8 @@ struct TVariantHeader {
   double dy = 0;
   bool hasNoData = false;
   double nodata = 0;
-  // The first cell's token, read to tell where the header ends; empty when the
-  // input holds no cell. The cells after it follow in the stream.
+  // The first cell's token, read to tell where the header ends, not yet checked;
+  // empty when the input holds no cell. The cells after it follow in the stream.
   std::string firstCell;
   long long firstCellLine = 0;
 
@@ -30,7 +30,8 @@ struct TVariantHeader {
 // Reads the header variants of ESRI ASCII grids, and the cell forms that other
 // readers accept besides the canonical ones.
 //
-// The header is the lines before the first line whose first token is a number.
+// The header is the lines before the first line whose first token is a number
+// (or starts as one: "1e999" and "12abc" are cells, refused as such).
 // Keys are compared without regard to case and are letters and underscores; a
 // line starting with '#' is a comment; unknown keys are passed over with the rest
 // of their line. A known key takes the next token as its value (on the next line

@@ -50,13 +50,15 @@ TEST(ChunkBuffer, TellsTheLineOfEveryByteAcrossChunks) {
     if (buffer.sbumpc() == '\n') ++line;
   }
   EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());
-  EXPECT_EQ(buffer.LineOfEnd(), line);
+  EXPECT_EQ(buffer.LineOfEnd(), line);  // "last" ends the text
   EXPECT_GT(checked, 400);
 }
 
-TEST(ChunkBuffer, TheLastLineIsTheLastThatHoldsAByte) {
-  for (const auto& [text, last] : {std::make_pair(std::string(""), 1LL), std::make_pair(std::string("a\nb\n"), 2LL),
-                                   std::make_pair(std::string("a\nb"), 2LL), std::make_pair(std::string("\n\n"), 2LL)}) {
+TEST(ChunkBuffer, TheLastLineIsTheLastThatHoldsText) {
+  for (const auto& [text, last] :
+       {std::make_pair(std::string(""), 1LL), std::make_pair(std::string("a\nb\n"), 2LL),
+        std::make_pair(std::string("a\nb"), 2LL), std::make_pair(std::string("a\n \n\r\n\t"), 1LL),
+        std::make_pair(std::string("\n\n"), 2LL)}) {
     TTrickleSource source(text, 1);
     TChunkBuffer buffer(source);
     while (buffer.sbumpc() != std::char_traits<char>::eof()) {

@@ -92,7 +92,7 @@ TEST(GridDialect, RefusesWithTheLineAndWhatWasFound) {
       {"ncols 2\nnrows 1\ncellsize 1\nxllcorner 0\nxllcenter 0\n", "5: both xllcorner and xllcenter are given"},
       {"ncols 2\nNCOLS 2\n", "2: ncols is given twice"},
       {"ncols 2\nnrows", "2: nrows has no value"},
-      {"ncols 2\n1,5 2\n", "2: \"1,5\" is not a header key or a number"},
+      {"ncols 2\n,270E+01\n", "2: \",270E+01\" is not a header key or a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
