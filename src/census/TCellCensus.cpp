@@ -1,14 +1,12 @@
 #include "TCellCensus.h"
 
-#include "TTokenCensus.h"
-
 TCellCensus::TCellCensus(const TCellRule& rule) : MbrRule(rule) {}
 
 TCellCensus::~TCellCensus() = default;
 
-void TCellCensus::AddToken(const char* text, std::size_t length, TCellPlace place) {
-  if (!MbrTokens) MbrTokens = std::make_unique<TTokenCensus>(MbrValues, MbrRule);
-  MbrTokens->Add(text, length, place);
+TTokenCensus* TCellCensus::MakeTokens() {
+  MbrTokens = std::make_unique<TTokenCensus>(MbrValues, MbrRule);
+  return MbrTokens.get();
 }
 
 void TCellCensus::Finish(bool shareWork) {

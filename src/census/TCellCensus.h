@@ -6,9 +6,8 @@
 
 #include "TCellPlace.h"
 #include "TCellRule.h"
+#include "TTokenCensus.h"
 #include "TValueCensus.h"
-
-class TTokenCensus;
 
 // The one way into the census: the cells of a map, given as values, and the
 // cells of a grid file, given as the text of their tokens, both with their
@@ -29,7 +28,11 @@ class TCellCensus {
 
   void AddValue(double value, TCellPlace place) { MbrValues.Add(value, place); }
   // Reads the token by the rule, which throws for a token that is no cell value.
-  void AddToken(const char* text, std::size_t length, TCellPlace place);
+  void AddToken(const char* text, std::size_t length, TCellPlace place) {
+    TTokenCensus* tokens = MbrTokens.get();
+    if (tokens == nullptr) tokens = MakeTokens();
+    tokens->Add(text, length, place);
+  }
 
   // Ends the counting and sorts what was counted, on two threads for a long list
   // when `shareWork` is set (a census counted on a thread of its own is sorted
@@ -70,6 +73,8 @@ class TCellCensus {
   }
 
  private:
+  TTokenCensus* MakeTokens();
+
   const TCellRule& MbrRule;
   TValueCensus MbrValues;
   // Made at the first token: a census of values alone needs none of its tables.

@@ -22,22 +22,15 @@ Counts Walk(TGridFileCensus& census) {
 
 // What the census of the file gives: its walk, or the text it throws.
 std::string Outcome(const std::string& path, long long split) {
-  try {
+  return TextOrThrown([&] {
     TGridFileCensus census(path, nullptr, split);
     std::string text;
     for (const auto& c : Walk(census)) text += c.first + " " + std::to_string(c.second) + "\n";
     return text;
-  } catch (const char* message) {
-    return std::string("thrown: ") + message;
-  } catch (const std::string& message) {
-    return "thrown: " + message;
-  }
+  });
 }
 
-std::string Grid(int ncols, int nrows, const std::string& cells) {
-  return "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
-         "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n" + cells;
-}
+std::string Grid(int ncols, int nrows, const std::string& cells) { return GridText(ncols, nrows, cells); }
 
 TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
   // Every split offset, from before the cells to past the end, must give the result

@@ -16,37 +16,26 @@ namespace {
 // The library's census of the file, printed with a fresh stream's formatting, or
 // the text of what it throws.
 std::string ByTheLibrary(const std::string& path) {
-  try {
+  return TextOrThrown([&] {
     const std::unique_ptr<TMap> map(TARCGISFileTools::LoadARCGISFile(path));
     std::ostringstream out;
     for (const auto& [value, count] : TMapTools::CountValues(map.get())) out << value << " " << count << "\n";
     return out.str();
-  } catch (const char* message) {
-    return std::string("thrown: ") + message;
-  } catch (const std::string& message) {
-    return "thrown: " + message;
-  }
+  });
 }
 
 // The command's census of the file with its second part from `split`, and its
 // printed lines, or the text of what it throws.
 std::string ByTheCommand(const std::string& path, long long split) {
-  try {
+  return TextOrThrown([&] {
     TGridFileCensus census(path, nullptr, split);
     std::ostringstream out;
     TResultPrinter::Write(census, out);
     return out.str();
-  } catch (const char* message) {
-    return std::string("thrown: ") + message;
-  } catch (const std::string& message) {
-    return "thrown: " + message;
-  }
+  });
 }
 
-std::string Grid(long ncols, long nrows, const std::string& cells) {
-  return "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
-         "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n" + cells;
-}
+std::string Grid(long ncols, long nrows, const std::string& cells) { return GridText(ncols, nrows, cells); }
 
 // Cells of `count` values drawn from `distinct` random doubles of every magnitude,
 // in the shortest text that reads back, a line per row of `ncols`.
