@@ -43,7 +43,7 @@ const char* const kCanonical =
 TEST(GridcensusCommand, WritesGridtallysBytesForWhatGridtallyReads) {
   TempDir dir;
   std::string big = "ncols 700\nnrows 600\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
-  for (int i = 0; i < 700 * 600; ++i) big += std::to_string(i * 7919 % 100003) + (i % 700 == 699 ? "\n" : " ");
+  for (long long i = 0; i < 700 * 600; ++i) big += std::to_string(i * 7919 % 100003) + (i % 700 == 699 ? "\n" : " ");
   for (const std::string& file : {dir.Write("small.asc", kCanonical), dir.Write("big.asc", big),
                                   std::string(GRIDTALLY_REALWORLD_DIR) + "/circuitscape-resistance_testarea1.asc"}) {
     SCOPED_TRACE(file);
