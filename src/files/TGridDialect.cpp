@@ -13,8 +13,6 @@ namespace {
 const char kComment = '#';
 const char kLineEnd = '\n';
 const unsigned char kByteOrderMark[] = {0xef, 0xbb, 0xbf};
-// The part of a token shown in a message.
-const std::size_t kShownTokenLength = 40;
 const long kMaxDimension = INT32_MAX;
 
 // The keys read; every other key is passed over.
@@ -36,23 +34,9 @@ bool IsSpace(int c) { return IsBlank(c) || c == kLineEnd; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A token shown in a message: quoted, bytes outside printable ASCII as \xNN, cut
-// after kShownTokenLength characters.
+// A token shown in a message, quoted.
 std::string Quoted(const std::string& token) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown = "\"";
-  for (std::size_t i = 0; i < token.size() && i < kShownTokenLength; ++i) {
-    const auto c = static_cast<unsigned char>(token[i]);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 0xf];
-    }
-  }
-  if (token.size() > kShownTokenLength) shown += "...";
-  return shown + "\"";
+  return "\"" + TGridScanner::ShownToken(token.data(), token.size()) + "\"";
 }
 
 // Letter-case-blind comparison of the special values.

@@ -42,23 +42,6 @@ struct TBufferAccess : std::streambuf {
   throw static_cast<const char*>(message.c_str());
 }
 
-std::string Shown(const char* text, std::size_t length) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  const std::size_t n = std::min(length, kShownTokenLength);
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 0xf];
-    }
-  }
-  if (length > n) shown += "...";
-  return shown;
-}
 
 std::string Place(TCellPlace place) {
   return "at row " + std::to_string(place.row + 1) + ", column " + std::to_string(place.column + 1);
@@ -196,8 +179,26 @@ void TGridScanner::ThrowTooLong(TCellPlace place) {
 double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
   if (!TNumberText::ParseDecimal(text, length, value))
-    ThrowMessage("File format error: cell value \"" + Shown(text, length) + "\" " + Place(place) + " is not a number");
+    ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) + " is not a number");
   return value;
+}
+
+std::string TGridScanner::ShownToken(const char* text, std::size_t length) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  const std::size_t n = std::min(length, kShownTokenLength);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 0xf];
+    }
+  }
+  if (length > n) shown += "...";
+  return shown;
 }
 
 int TGridScanner::Peek() {

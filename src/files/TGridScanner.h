@@ -61,6 +61,10 @@ class TGridScanner {
   // The bytes of the input taken in since the scanner was made.
   long long Consumed() const { return static_cast<long long>(MbrBytesSeen) - static_cast<long long>(MbrEnd - MbrCur); }
 
+  // A token as messages show it: bytes outside printable ASCII, quotes and
+  // backslashes as \xNN, cut after the first few characters with "...".
+  static std::string ShownToken(const char* text, std::size_t length);
+
   // Parses a cell token or throws a format message naming it and its place
   // (row and column counted from 1).
   static double ParseCell(const char* text, std::size_t length, TCellPlace place);
