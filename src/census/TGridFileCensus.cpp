@@ -20,6 +20,17 @@ long long CountPart(TGridFileParts::TPart& part, long long cells, TCellCensus& c
 TGridFileCensus::TGridFileCensus(const std::string& name, std::function<void(unsigned long long)> onRead,
                                  long long split) {
   TGridFileParts parts(name, split);
+  Count(parts, onRead);
+}
+
+TGridFileCensus::TGridFileCensus(const std::string& name, const TGridHeader& header, long long cellsStart,
+                                 const TCellRule& rule, std::function<void(unsigned long long)> onRead, long long split)
+    : MbrFirst(rule), MbrSecond(rule) {
+  TGridFileParts parts(name, header, cellsStart, split);
+  Count(parts, onRead);
+}
+
+void TGridFileCensus::Count(TGridFileParts& parts, const std::function<void(unsigned long long)>& onRead) {
   const long long cells = parts.Header().Cells();
   if (!parts.TwoParts()) {
     if (onRead) parts.First().OnRead(onRead);

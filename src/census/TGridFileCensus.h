@@ -22,6 +22,14 @@ class TGridFileCensus {
   explicit TGridFileCensus(const std::string& name, std::function<void(unsigned long long)> onRead = nullptr,
                            long long split = kAutomaticSplit);
 
+  // The same for a file whose header was read by another reader: cells of the
+  // header's size start `cellsStart` bytes into the file and are read by `rule`.
+  TGridFileCensus(const std::string& name, const TGridHeader& header, long long cellsStart, const TCellRule& rule,
+                  std::function<void(unsigned long long)> onRead = nullptr, long long split = kAutomaticSplit);
+
+  // The NaN cells, which the walk leaves out.
+  long NaNCount() const { return MbrFirst.NaNCount() + MbrSecond.NaNCount(); }
+
   // Calls visit(value, count) for every distinct value in ascending order.
   // Consumes the census.
   template <class Visit>
@@ -41,6 +49,8 @@ class TGridFileCensus {
   }
 
  private:
+  void Count(TGridFileParts& parts, const std::function<void(unsigned long long)>& onRead);
+
   TCellCensus MbrFirst;
   TCellCensus MbrSecond;
 };

@@ -31,7 +31,8 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
   const std::string shown = standardInput ? kStandardInputShown : name;
   MbrInput = standardInput ? TGridInput::StandardInput(shown) : std::make_unique<TGridInput>(name);
   TGridInput& input = *MbrInput;
-  if (onRead) input.Text().OnChunk([&input, onRead] { onRead(static_cast<unsigned long long>(input.StoredBytesRead())); });
+  if (onRead)
+    input.Text().OnChunk([&input, onRead] { onRead(static_cast<unsigned long long>(input.StoredBytesRead())); });
   std::istream stream(&input.Text());
   std::unique_ptr<TGridScanner> scanner;
   std::string firstCell;
@@ -72,9 +73,23 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
     } catch (const std::bad_alloc&) {
       throw;
     } catch (...) {
-      // A file beyond the canonical reader is read once more, from where the
-      // header left it; the strict reading has no more to try.
+      // A file beyond the canonical reader is read once more; the strict reading
+      // has no more to try.
       if (strict) throw;
+    }
+    // The cells after a header of other keys, from the first cell's token on,
+    // in two parts for a large file. A fault is left to the reading below,
+    // which tells its line.
+    try {
+      TGridHeader layout;
+      layout.ncols = ncols;
+      layout.nrows = MbrCells / ncols;
+      const long long cellsStart = input.Text().Offset() - static_cast<long long>(firstCell.size());
+      MbrParts = std::make_unique<TGridFileCensus>(name, layout, cellsStart, rule, onRead);
+      return;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
     }
   }
 
@@ -108,4 +123,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
 
 TInputCensus::~TInputCensus() = default;
 
-long TInputCensus::NaNCount() const { return MbrValues ? MbrValues->NaNCount() : 0; }
+long TInputCensus::NaNCount() const {
+  if (MbrParts) return MbrParts->NaNCount();
+  return MbrValues ? MbrValues->NaNCount() : 0;
+}

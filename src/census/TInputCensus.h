@@ -49,6 +49,7 @@ class TInputCensus {
   template <class Visit>
   void ForEachAscending(Visit&& visit) {
     if (MbrCanonical) return MbrCanonical->ForEachAscending(visit);
+    if (MbrParts) return MbrParts->ForEachAscending(visit);
     MbrValues->ForEachAscending(visit);
   }
 
@@ -58,6 +59,8 @@ class TInputCensus {
  private:
   std::unique_ptr<TGridInput> MbrInput;
   std::unique_ptr<TGridFileCensus> MbrCanonical;
+  // The census of a plain file of another header, read in parts.
+  std::unique_ptr<TGridFileCensus> MbrParts;
   std::unique_ptr<TCellCensus> MbrValues;
   long long MbrCells = 0;
   double MbrDx = 0;

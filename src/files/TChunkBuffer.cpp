@@ -57,8 +57,7 @@ long long CountLineEnds(const char* p, const char* end) {
 }
 }  // namespace
 
-TChunkBuffer::TChunkBuffer(TByteSource& source)
-    : MbrSource(source), MbrBuffer(new char[kChunkSize]) {
+TChunkBuffer::TChunkBuffer(TByteSource& source) : MbrSource(source), MbrBuffer(new char[kChunkSize]) {
   setg(MbrBuffer.get(), MbrBuffer.get(), MbrBuffer.get());
 }
 
@@ -79,13 +78,12 @@ TChunkBuffer::int_type TChunkBuffer::underflow() {
   }
   MbrLineEnds += lineEnds;
   MbrEndsWithLineEnd = endsWithLineEnd;
+  MbrChunkStart += egptr() - eback();
   setg(start, start, start + got);
   return traits_type::to_int_type(*gptr());
 }
 
-long long TChunkBuffer::LineOf(const char* byte) const {
-  return MbrLineEnds + CountLineEnds(eback(), byte) + 1;
-}
+long long TChunkBuffer::LineOf(const char* byte) const { return MbrLineEnds + CountLineEnds(eback(), byte) + 1; }
 
 long long TChunkBuffer::LineOfEnd() const {
   const char* last = egptr();

@@ -28,6 +28,9 @@ class TChunkBuffer : public std::streambuf {
   // far as the current chunk tells (1 for nothing).
   long long LineOfEnd() const;
 
+  // The bytes of text before the next byte to be read.
+  long long Offset() const { return MbrChunkStart + (gptr() - eback()); }
+
   // Calls onChunk() after each chunk is read.
   void OnChunk(std::function<void()> onChunk) { MbrOnChunk = std::move(onChunk); }
 
@@ -39,6 +42,8 @@ class TChunkBuffer : public std::streambuf {
   std::unique_ptr<char[]> MbrBuffer;
   // Line ends before the current chunk, and whether the last byte before it is one.
   long long MbrLineEnds = 0;
+  // The bytes of text before the current chunk.
+  long long MbrChunkStart = 0;
   bool MbrEndsWithLineEnd = false;
   bool MbrEnded = false;
   std::function<void()> MbrOnChunk;

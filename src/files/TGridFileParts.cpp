@@ -42,22 +42,41 @@ TGridFileParts::TPart::~TPart() = default;
 TGridFileParts::TGridFileParts(const std::string& name, long long split)
     // Taken before the first opening: the second opening must find the same.
     : MbrName(name), MbrIdentity(std::make_unique<TIdentity>(name)), MbrFirst(new TPart) {
-  MbrFirst->MbrFile = std::make_unique<TInputFile>(name);
-  MbrFirst->MbrScanner = std::make_unique<TGridScanner>(MbrFirst->MbrFile->Stream());
-  TGridScanner& scanner = *MbrFirst->MbrScanner;
+  TGridScanner& scanner = OpenFirst(0);
   MbrHeader = scanner.ReadHeader();
-  MbrCellsStart = scanner.Consumed();
-  const long long size = scanner.RemainingBytes();
+  Divide(scanner.Consumed(), split);
+}
+
+TGridFileParts::TGridFileParts(const std::string& name, const TGridHeader& header, long long cellsStart,
+                               long long split)
+    : MbrName(name), MbrIdentity(std::make_unique<TIdentity>(name)), MbrFirst(new TPart), MbrHeader(header) {
+  OpenFirst(cellsStart);
+  Divide(cellsStart, split);
+}
+
+TGridScanner& TGridFileParts::OpenFirst(long long offset) {
+  MbrFirst->MbrFile = std::make_unique<TInputFile>(MbrName);
+  if (offset > 0) MbrFirst->MbrFile->Stream().seekg(offset);
+  MbrFirst->MbrScanner = std::make_unique<TGridScanner>(MbrFirst->MbrFile->Stream());
+  MbrBase = offset;
+  return *MbrFirst->MbrScanner;
+}
+
+void TGridFileParts::Divide(long long cellsStart, long long split) {
+  const long long remaining = MbrFirst->MbrScanner->RemainingBytes();
+  const long long size = remaining < 0 ? -1 : MbrBase + remaining;
+  MbrCellsStart = cellsStart;
   if (split == kAutomaticSplit) {
-    const bool large = size - MbrCellsStart >= kTwoPartMinBytes && MbrIdentity->regular;
-    split = large ? MbrCellsStart + static_cast<long long>(static_cast<double>(size - MbrCellsStart) * kFirstPartShare)
-                  : size;
+    const bool large = size - cellsStart >= kTwoPartMinBytes && MbrIdentity->regular;
+    split =
+        large ? cellsStart + static_cast<long long>(static_cast<double>(size - cellsStart) * kFirstPartShare) : size;
   }
   MbrTwoParts = MbrHeader.Cells() > 0 && size >= 0 && split < size;
-  MbrSplit = std::max(split, MbrCellsStart);
+  MbrSplit = std::max(split, cellsStart);
   MbrFirst->MbrNcols = MbrHeader.ncols;
   MbrFirst->MbrLast = MbrHeader.Cells();
-  if (MbrTwoParts) MbrFirst->MbrStop = MbrSplit;
+  // The scanner counts its offsets from where it started.
+  if (MbrTwoParts) MbrFirst->MbrStop = MbrSplit - MbrBase;
 }
 
 TGridFileParts::~TGridFileParts() = default;

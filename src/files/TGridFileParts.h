@@ -63,6 +63,10 @@ class TGridFileParts {
   // starts there or later), or kAutomaticSplit; a split beyond the end reads the
   // file in one part.
   explicit TGridFileParts(const std::string& name, long long split = kAutomaticSplit);
+  // The same for a file whose header was read by another reader: its cells, of
+  // the header's size, start `cellsStart` bytes into the file.
+  TGridFileParts(const std::string& name, const TGridHeader& header, long long cellsStart,
+                 long long split = kAutomaticSplit);
   ~TGridFileParts();
 
   const TGridHeader& Header() const { return MbrHeader; }
@@ -84,10 +88,17 @@ class TGridFileParts {
  private:
   struct TIdentity;
 
+  // Opens the file for the first part, `offset` bytes in.
+  TGridScanner& OpenFirst(long long offset);
+  // Decides where the second part starts, for cells from `cellsStart`.
+  void Divide(long long cellsStart, long long split);
+
   std::string MbrName;
   std::unique_ptr<TIdentity> MbrIdentity;
   std::unique_ptr<TPart> MbrFirst;
   TGridHeader MbrHeader;
+  // Where the first part's scanner started reading, and where the cells start.
+  long long MbrBase = 0;
   long long MbrCellsStart = 0;
   long long MbrSplit = 0;
   bool MbrTwoParts = false;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "TLenientCellRule.h"
 #include "TestSupport.h"
 
 namespace {
@@ -77,5 +78,32 @@ TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
   // The one-part results themselves.
   EXPECT_EQ(Outcome(dir.Write("a.asc", cases[0].grid), -1),
             "-9999 2\n-0 2\n9.9999999999999694e-311 1\n1.5555555555555556 1\n3.5 1\n12 3\n72.5 1\n4512345.5 1\n");
+}
+TEST(GridFileCensus, CellsAfterAHeaderReadElsewhereSplitAnywhereCountAsOneReading) {
+  // A header of other keys, read by another reader, which says where the cells
+  // start; the cells read by the lenient rule, NaN and the infinities included.
+  const std::string header = "NCOLS 3\n# made by hand\nNROWS 3\ndx 1\ndy 1\n";
+  const std::string cells = "1 nan 2\r\n-inf 0 -0\n2 NaN 1e3";
+  const std::string grid = header + cells;
+  TGridHeader layout;
+  layout.ncols = 3;
+  layout.nrows = 3;
+  TempDir dir;
+  const std::string path = dir.Write("grid.asc", grid);
+  const auto outcome = [&](long long split) {
+    return TextOrThrown([&] {
+      TGridFileCensus census(path, layout, static_cast<long long>(header.size()), TLenientCellRule::Rule(), nullptr,
+                             split);
+      std::string text = "nan " + std::to_string(census.NaNCount()) + "\n";
+      for (const auto& c : Walk(census)) text += c.first + " " + std::to_string(c.second) + "\n";
+      return text;
+    });
+  };
+  const std::string whole = outcome(static_cast<long long>(grid.size()) + 1);
+  EXPECT_EQ(whole, "nan 2\n-inf 1\n0 2\n1 1\n2 2\n1000 1\n");
+  for (long long split = 0; split <= static_cast<long long>(grid.size()); ++split) {
+    SCOPED_TRACE(split);
+    ASSERT_EQ(outcome(split), whole);
+  }
 }
 }  // namespace
