@@ -14,6 +14,7 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TGridFileCensus.h"
@@ -133,12 +134,22 @@ long long FileSize(const char* name) {
   return ::stat(name, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
 }
 
-// One line, whatever the text holds.
-void Report(std::ostream& err, const std::string& message) {
-  std::string line = message;
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  err << line << std::endl;
+// Writes `text` with its line breaks as blanks. Copies nothing, so that a report
+// of exhausted memory needs no memory.
+void WriteAsOneLine(std::ostream& err, std::string_view text) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\n\r", start), text.size());
+    err.write(text.data() + start, static_cast<std::streamsize>(end - start));
+    if (end < text.size()) err.put(' ');
+    start = end + 1;
+  }
+}
+
+// One line, whatever the texts hold.
+void Report(std::ostream& err, std::string_view message, std::string_view suffix = {}) {
+  WriteAsOneLine(err, message);
+  WriteAsOneLine(err, suffix);
+  err << std::endl;
 }
 }  // namespace
 
@@ -170,7 +181,7 @@ int TValueCountCommand::ReportFailure(std::ostream& err) {
   } catch (const std::bad_alloc&) {
     Report(err, kOutOfMemory);
   } catch (const std::exception& e) {
-    Report(err, std::string(e.what()) + " in gridtally");
+    Report(err, e.what(), " in gridtally");
   } catch (...) {
     Report(err, kUnknownFailure);
   }
