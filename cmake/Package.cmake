@@ -12,12 +12,9 @@ if(NOT GRIDTALLY_CHANGELOG_TOP MATCHES "^gridtally \\(${PROJECT_VERSION}\\) ")
                       "${GRIDTALLY_CHANGELOG_TOP}")
 endif()
 # A native package: the changelog is changelog.gz, compressed without name or time.
-find_program(GRIDTALLY_GZIP gzip REQUIRED)
 set(GRIDTALLY_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/deb/changelog.gz)
-add_custom_command(OUTPUT ${GRIDTALLY_CHANGELOG_GZ}
-                   COMMAND ${GRIDTALLY_GZIP} -9n -c ${CMAKE_CURRENT_LIST_DIR}/deb/changelog > ${GRIDTALLY_CHANGELOG_GZ}
-                   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/deb/changelog)
-add_custom_target(gridtally_changelog ALL DEPENDS ${GRIDTALLY_CHANGELOG_GZ})
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/deb)
+gridtally_gzip(${CMAKE_CURRENT_LIST_DIR}/deb/changelog ${GRIDTALLY_CHANGELOG_GZ})
 set(GRIDTALLY_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/gridtally)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/deb/copyright ${GRIDTALLY_CHANGELOG_GZ} DESTINATION ${GRIDTALLY_PACKAGE_DOCDIR})
 
