@@ -72,6 +72,7 @@ check_prefix shared build/install-shared
 
 echo "== embedded in another project"
 embedded=$work/embedded
+mkdir -p "$embedded"
 cmake -S examples/embedded -B "$embedded/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$embedded/prefix" | tee "$embedded/configure.log"
 grep -q "GTest\|GoogleTest not found" "$embedded/configure.log" && fail "the embedded build looks for GoogleTest"
