@@ -80,9 +80,9 @@ TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
   rows.reserve(fits ? static_cast<std::size_t>(h.nrows)
                     : std::min(static_cast<std::size_t>(h.nrows), kCautiousRowReserve));
   if (h.ncols == 0) rows.resize(static_cast<std::size_t>(h.nrows));
-  scanner.ReadCells(h.ncols, h.nrows, [&](const char* text, std::size_t length, long row, long column) {
-    const double value = TGridScanner::ParseCell(text, length, row, column);
-    if (column == 0) {
+  scanner.ReadCells(h.ncols, h.nrows, [&](const char* text, std::size_t length, TCellPlace place) {
+    const double value = TGridScanner::ParseCell(text, length, place);
+    if (place.column == 0) {
       rows.emplace_back();
       rows.back().reserve(rowReserve);
     }

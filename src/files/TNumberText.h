@@ -46,6 +46,11 @@ class TNumberText {
   // "5.", ".5"), as the signed integer of its digits and the number of digits after
   // the point. Returns false for any other text, zeros included (their sign would
   // be lost in the integer).
+  //
+  // The fast routes rest on one rule: every text this accepts is a number of
+  // ParseDecimal's shape, and PlainDecimalValue gives it exactly the value that
+  // ParseDecimal (and a correctly rounded conversion) gives. A census may then count
+  // plain decimals by their digits and leave every other text to the general parse.
   static bool ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals);
 
   // The value of a plain decimal: its integer and the power of ten are exact in a

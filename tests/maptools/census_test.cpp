@@ -62,6 +62,7 @@ TEST(CountValues, ManyDistinctValuesSpillBeyondTheTableAndStillCountExactly) {
       ++expected[value];
     }
   EXPECT_EQ(TMapTools::CountValues(&map), expected);
+  EXPECT_EQ(TMapTools::CountValues(&map, TMapTools::TCensusThreads::CallerOnly), expected);
 }
 
 TEST(CountValues, SingleValueForm) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "TMachineWords.h"
 #include "TNumberText.h"
 
 class TValueCensus;
@@ -81,7 +82,7 @@ inline bool TDecimalCensus::Add(const char* text, std::size_t length) {
     index = static_cast<std::uint64_t>(digits - window.base);
   }
   TCounter* counter = &window.counts[index];
-  __builtin_prefetch(counter, 1);
+  TMachineWords::PrefetchForWrite(counter);
   TPending& slot = MbrPending[MbrNext];
   MbrNext = (MbrNext + 1) % kPending;
   if (slot.counter != nullptr) Raise(slot);

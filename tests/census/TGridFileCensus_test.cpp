@@ -22,22 +22,15 @@ Counts Walk(TGridFileCensus& census) {
 
 // What the census of the file gives: its walk, or the text it throws.
 std::string Outcome(const std::string& path, long long split) {
-  try {
+  return TextOrThrown([&] {
     TGridFileCensus census(path, nullptr, split);
     std::string text;
     for (const auto& c : Walk(census)) text += c.first + " " + std::to_string(c.second) + "\n";
     return text;
-  } catch (const char* message) {
-    return std::string("thrown: ") + message;
-  } catch (const std::string& message) {
-    return "thrown: " + message;
-  }
+  });
 }
 
-std::string Grid(int ncols, int nrows, const std::string& cells) {
-  return "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
-         "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n" + cells;
-}
+std::string Grid(int ncols, int nrows, const std::string& cells) { return GridText(ncols, nrows, cells); }
 
 TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
   // Every split offset, from before the cells to past the end, must give the result
@@ -58,16 +51,18 @@ TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
   highByte.replace(highByte.size() - 40, 1, "\x80");
   const Case cases[] = {
       {"values of every kind", Grid(4, 3,
-                                    "12 0 " + longToken + " 7.25e1\r\n-9999 3.5 12 1e-310\n"
-                                    "-0 12.000 -9999 4512345.5\t\n")},
+                                    "12 0 " + longToken +
+                                        " 7.25e1\r\n-9999 3.5 12 1e-310\n"
+                                        "-0 12.000 -9999 4512345.5\t\n")},
       {"every white space", Grid(40, 3, spaced)},
       {"a byte above ASCII late in the cells", Grid(40, 3, highByte)},
       {"trailing tokens", Grid(2, 2, "1 2\n3 4\n5 x y z\n")},
       {"a bad cell", Grid(3, 2, "1 2 3\n4 5x 6\n")},
       {"two bad cells", Grid(3, 2, "1 a 3\n4 5 b\n")},
       {"too few cells", Grid(3, 2, "1 2 3\n4 5\n")},
-      {"no white space before the first cell", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
-                                               "NODATA_value -9999 5 6"},
+      {"no white space before the first cell",
+       "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+       "NODATA_value -9999 5 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
