@@ -1,45 +1,43 @@
 # Installation: the gridmap library with its public headers, the gridtally command
-# and its manual page, and the files a consumer finds them by: a CMake package
-# (find_package(GridTally CONFIG), target GridTally::gridmap) and gridtally.pc.
+# (its manual page comes with gridtally_man_page), and the files a consumer finds
+# them by: a CMake package (find_package(GridTally CONFIG), target
+# GridTally::gridmap) and gridtally.pc.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(GRIDTALLY_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/gridtally)
 set(GRIDTALLY_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/GridTally)
 
-# Headers that serve the implementation only; no public header may include them.
-set(GRIDTALLY_INTERNAL_HEADERS TGridScanner.h TInputFile.h TKeyBuckets.h TKeySort.h TTwoThreads.h TValueCensus.h
-                              cellloops.h)
-
-set(GRIDTALLY_PUBLIC_HEADERS)
-foreach(dir IN LISTS GRIDTALLY_SOURCE_DIRS)
-  file(GLOB dir_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.h)
-  foreach(header IN LISTS dir_headers)
-    get_filename_component(header_name ${header} NAME)
-    if(NOT header_name IN_LIST GRIDTALLY_INTERNAL_HEADERS)
-      list(APPEND GRIDTALLY_PUBLIC_HEADERS ${header})
-    endif()
-  endforeach()
+# The public headers, by name wherever they live under src/: everything else there
+# serves the implementation. tools/check-install.sh compares the installed headers
+# with this list.
+set(GRIDTALLY_PUBLIC_HEADER_NAMES TPoint.h TAxis.h TAxisTools.h TMap.h TPointTools.h TARCGISFileTools.h TMapTools.h
+                                  TVectorTools.h)
+file(GLOB_RECURSE GRIDTALLY_ALL_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h)
+set(GRIDTALLY_PUBLIC_HEADERS ${GRIDTALLY_GENERATED_INCLUDE_DIR}/GridTallyVersion.h)
+foreach(name IN LISTS GRIDTALLY_PUBLIC_HEADER_NAMES)
+  set(found ${GRIDTALLY_ALL_HEADERS})
+  list(FILTER found INCLUDE REGEX "/${name}$")
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "The public header ${name} should be one file under src/, found: ${found}")
+  endif()
+  list(APPEND GRIDTALLY_PUBLIC_HEADERS ${found})
 endforeach()
 
 target_include_directories(gridmap PUBLIC $<INSTALL_INTERFACE:${GRIDTALLY_INSTALL_INCLUDEDIR}>)
-# The headers are C++17; consumers get the standard with the target.
-target_compile_features(gridmap PUBLIC cxx_std_17)
-set_target_properties(gridmap PROPERTIES VERSION ${PROJECT_VERSION}
-                                         SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 if(BUILD_SHARED_LIBS)
   # The installed command finds the shared library next to it, wherever the prefix is.
   file(RELATIVE_PATH GRIDTALLY_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set_target_properties(gridtally PROPERTIES INSTALL_RPATH "$ORIGIN/${GRIDTALLY_BIN_TO_LIB}")
+  set_target_properties(gridtally gridcensus PROPERTIES INSTALL_RPATH "$ORIGIN/${GRIDTALLY_BIN_TO_LIB}")
 endif()
 
 install(TARGETS gridmap EXPORT GridTallyTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS gridtally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS gridtally gridcensus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${GRIDTALLY_PUBLIC_HEADERS} DESTINATION ${GRIDTALLY_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/gridtally.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT GridTallyTargets NAMESPACE GridTally:: DESTINATION ${GRIDTALLY_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/GridTallyConfig.cmake.in

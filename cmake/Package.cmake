@@ -1,7 +1,22 @@
-# The Debian package, built from a configured tree with `cpack -G DEB`: everything
-# the install rules put in place, under /usr.
-set(GRIDTALLY_PACKAGE_MAINTAINER "GridTally maintainers <maintainers@gridtally.invalid>"
+# The Debian package, built with `cpack` from a tree configured by the `deb` preset
+# (prefix /usr, so that GNUInstallDirs picks the multiarch library folder):
+# everything the install rules put in place, plus the copyright file and the
+# changelog that Debian's policy asks of every package.
+set(GRIDTALLY_PACKAGE_MAINTAINER "GridTally developers <gridtally@gridtally.org>"
     CACHE STRING "Maintainer field of the Debian package")
+
+# The changelog's newest entry must be this version: a release changes both.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/deb/changelog GRIDTALLY_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT GRIDTALLY_CHANGELOG_TOP MATCHES "^gridtally \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/deb/changelog does not start with an entry for gridtally ${PROJECT_VERSION}: "
+                      "${GRIDTALLY_CHANGELOG_TOP}")
+endif()
+# A native package: the changelog is changelog.gz, compressed without name or time.
+set(GRIDTALLY_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/deb/changelog.gz)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/deb)
+gridtally_gzip(${CMAKE_CURRENT_LIST_DIR}/deb/changelog ${GRIDTALLY_CHANGELOG_GZ})
+set(GRIDTALLY_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/gridtally)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/deb/copyright ${GRIDTALLY_CHANGELOG_GZ} DESTINATION ${GRIDTALLY_PACKAGE_DOCDIR})
 
 set(CPACK_PACKAGE_NAME gridtally)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

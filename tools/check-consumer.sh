@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Usage: tools/check-consumer.sh PREFIX WORKDIR
-# Checks an installed gridtally under PREFIX against the release build tree: the
-# installed command gives the same results, and examples/consumer builds in WORKDIR
-# and runs, once through the CMake package and once through pkg-config, with the
-# project version and from PREFIX. Exits non-zero on the first failure.
+# Usage: tools/check-consumer.sh PREFIX WORKDIR [LIBDIR]
+# Checks an installed gridtally under PREFIX (its libraries in PREFIX/LIBDIR, by
+# default PREFIX/lib) against the release build tree: the installed command gives
+# the same results, the version header carries the project version, and
+# examples/consumer builds in WORKDIR and runs, once through the CMake package and
+# once through pkg-config, with the project version and from PREFIX. Exits non-zero
+# on the first failure.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "Usage: tools/check-consumer.sh PREFIX WORKDIR" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "Usage: tools/check-consumer.sh PREFIX WORKDIR [LIBDIR]" >&2; exit 2; }
 prefix=$1
 work=$2
+libdir=$prefix/${3:-lib}
 root=$(cd "$(dirname "$0")/.." && pwd)
 grid=$root/examples/landcover.asc
 version=$(sed -n 's/^project(GridTally VERSION \([^ ]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -21,6 +24,8 @@ mkdir -p "$work"
 "$root/build/release/gridtally" "$grid" >"$work/expected.txt"
 "$prefix/bin/gridtally" "$grid" >"$work/installed.txt"
 cmp "$work/expected.txt" "$work/installed.txt" || fail "$prefix/bin/gridtally differs from the build tree's"
+# The installed gridcensus, started from its prefix, counts the same cells alike.
+"$prefix/bin/gridcensus" "$grid" | cmp - "$work/expected.txt" || fail "$prefix/bin/gridcensus differs from gridtally"
 
 # Runs the example on the grid twice over: it names both with their sizes, and its
 # census of the first is the command's output.
@@ -46,16 +51,33 @@ check_run() {
 # Through the CMake package, which must be the one under PREFIX.
 cmake -S "$root/examples/consumer" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" | tee "$work/cmake.log"
-grep -qx -- "-- GridTally $version found in $prefix/lib/cmake/GridTally" "$work/cmake.log" ||
+grep -qx -- "-- GridTally $version found in $libdir/cmake/GridTally" "$work/cmake.log" ||
   fail "the CMake package $version was not found in $prefix"
 cmake --build "$work/cmake"
 check_run "$work/cmake/consumer" "$work/cmake"
 
-# Through pkg-config; a shared library is found through LD_LIBRARY_PATH.
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# Through pkg-config. A shared library outside the loader's path is found through
+# the run path given at link time, or through LD_LIBRARY_PATH: both are tried.
+export PKG_CONFIG_PATH=$libdir/pkgconfig
 [ "$(pkg-config --modversion gridtally)" = "$version" ] || fail "gridtally.pc does not carry the version $version"
-[ "$(pkg-config --variable=libdir gridtally)" -ef "$prefix/lib" ] || fail "gridtally.pc was not found in $prefix"
-mkdir -p "$work/make"
+[ "$(pkg-config --variable=libdir gridtally)" -ef "$libdir" ] || fail "gridtally.pc was not found in $libdir"
+mkdir -p "$work/make" "$work/make-rpath"
 make -C "$work/make" -f "$root/examples/consumer/Makefile"
-LD_LIBRARY_PATH=$prefix/lib check_run "$work/make/consumer" "$work/make"
+LD_LIBRARY_PATH=$libdir check_run "$work/make/consumer" "$work/make"
+make -C "$work/make-rpath" -f "$root/examples/consumer/Makefile" LDFLAGS="-Wl,-rpath,$(pkg-config --variable=libdir gridtally)"
+check_run "$work/make-rpath/consumer" "$work/make-rpath"
+
+# The version header, as a consumer reads it.
+cat >"$work/version.cpp" <<'EOF'
+#include <cstdio>
+
+#include "GridTallyVersion.h"
+
+int main() {
+  std::printf("%s %d.%d.%d\n", GRIDTALLY_VERSION, GRIDTALLY_VERSION_MAJOR, GRIDTALLY_VERSION_MINOR,
+              GRIDTALLY_VERSION_PATCH);
+}
+EOF
+c++ -std=c++17 $(pkg-config --cflags gridtally) -o "$work/version" "$work/version.cpp"
+[ "$("$work/version")" = "$version $version" ] || fail "GridTallyVersion.h says $("$work/version"), not $version"
 echo "check-consumer: the installation under $prefix works"

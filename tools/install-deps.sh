@@ -1,18 +1,60 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian; a no-op when all is there.
-#   tools/install-deps.sh          the compilers, CMake, GoogleTest and the GDAL cross-check
-#   tools/install-deps.sh --fuzz   also clang and its runtime, for the fuzz preset
+# Installs what the project needs on Debian 12; a no-op when all is there. Uses sudo
+# when not run as root.
+#   tools/install-deps.sh          building the commands: a compiler, CMake, Ninja
+#                                  and zlib (gzip grids)
+#   tools/install-deps.sh --tests  also what the tests and checks use: GoogleTest,
+#                                  GDAL and numpy for Python (the cross-check), groff
+#                                  and man (the manual page), valgrind, pkg-config,
+#                                  make, dpkg-dev and lintian (the package)
+#   tools/install-deps.sh --fuzz   also clang and the libFuzzer runtime of its version
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev python3-gdal python3-numpy make pkgconf file dpkg-dev)
+usage() {
+  echo "usage: tools/install-deps.sh [--tests] [--fuzz]" >&2
+  exit 2
+}
+packages=(g++ cmake ninja-build zlib1g-dev)
+fuzz=no
 for arg in "$@"; do
   case $arg in
-    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: tools/install-deps.sh [--fuzz]" >&2; exit 2 ;;
+    --tests)
+      packages+=(libgtest-dev python3-gdal python3-numpy groff-base man-db valgrind pkgconf make file dpkg-dev lintian)
+      ;;
+    --fuzz)
+      packages+=(clang)
+      fuzz=yes
+      ;;
+    *) usage ;;
   esac
 done
-missing=()
-for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-[ ${#missing[@]} -eq 0 ] && exit 0
-run() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-run apt-get update
-run env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+
+run() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "install-deps: not root and no sudo: install as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+updated=no
+install_missing() {
+  missing=()
+  local p
+  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$updated" = no ]; then
+    run apt-get update
+    updated=yes
+  fi
+  run env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+if [ "$fuzz" = yes ]; then
+  # libFuzzer comes with the compiler runtime of clang's own version.
+  major=$(clang -dumpversion | cut -d. -f1)
+  install_missing "libclang-rt-$major-dev"
+fi

@@ -2,19 +2,20 @@
 
 #include <sys/stat.h>
 
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "GridTallyVersion.h"
+#include "TCensusOptions.h"
 #include "TCensusPrinter.h"
+#include "TFailureReport.h"
 #include "TInputCensus.h"
 #include "TProgressLine.h"
 #include "TResultPrinter.h"
@@ -22,23 +23,10 @@
 namespace {
 const char* const kProgram = "gridcensus";
 const char* const kUsage = "Usage: gridcensus [OPTION]... [FILE]...";
-const char* const kOutOfMemory = "Out of memory in gridcensus";
 const char* const kWriteFailed = "Unable to write the results to standard output";
-const char* const kUnknownFailure = "Unknown failure in gridcensus";
-const char* const kDescription =
-    "Counts the cells of each distinct value of ESRI ASCII grids and prints one line per value, in ascending "
-    "order: the value and its count. All FILEs are counted together, as one grid of tiles; with no FILE, or "
-    "when FILE is -, standard input is read. Files ending in .gz, or starting as gzip data, are decompressed.";
-const int kMinDigits = 1;
-const int kMaxDigits = 17;
 const double kPercent = 100;
 
-struct TOptions {
-  std::vector<std::string> files;
-  bool skipNoData = false;
-  bool strict = false;
-  TCensusPrinter::TLayout layout;
-};
+using TOptions = TCensusOptions;
 
 // One value's cells, and their area.
 struct TRun {
@@ -78,8 +66,7 @@ long long TotalSize(const std::vector<std::string>& files) {
   long long total = 0;
   for (const std::string& name : files) {
     struct stat info;
-    if (name == TInputCensus::kStandardInput || ::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-      return -1;
+    if (name == TInputCensus::kStandardInput || ::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     total += static_cast<long long>(info.st_size);
   }
   return total;
@@ -157,8 +144,8 @@ void CountAndPrint(std::ostream& out, const TOptions& options, TInputsProgress& 
   if (files.size() == 1) {
     TInputCensus census(files[0], options.strict, progress.ForInput());
     // Shares leaving out a number's cells need their count before the first line.
-    const bool sharesNeedCount = options.layout.percent && options.skipNoData && census.HasNoData() &&
-                                 !std::isnan(census.NoData());
+    const bool sharesNeedCount =
+        options.layout.percent && options.skipNoData && census.HasNoData() && !std::isnan(census.NoData());
     if (!sharesNeedCount) return CountOneAndPrint(out, options, census, progress);
   }
   std::vector<TRun> runs;
@@ -182,76 +169,40 @@ void CountAndPrint(std::ostream& out, const TOptions& options, TInputsProgress& 
   Print(out, options, runs, nan);
 }
 
-// One line, whatever the text holds.
-void Report(std::ostream& err, const std::string& message) {
-  std::string line = message;
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  err << line << std::endl;
-}
-
-// Reports the exception being handled; gridtally's own messages stand alone
-// under --strict, others follow the program's name.
-int ReportFailure(std::ostream& err, bool strict) {
-  const std::string prefix = strict ? "" : std::string(kProgram) + ": ";
-  try {
-    throw;
-  } catch (const char* message) {
-    Report(err, prefix + message);
-  } catch (const std::string& message) {
-    Report(err, prefix + message);
-  } catch (const std::bad_alloc&) {
-    Report(err, kOutOfMemory);
-  } catch (const std::exception& e) {
-    Report(err, std::string(e.what()) + " in gridcensus");
-  } catch (...) {
-    Report(err, kUnknownFailure);
-  }
-  return TCensusCommand::kFailure;
-}
 }  // namespace
 
-int TCensusCommand::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                        bool showProgress) {
+int TCensusCommand::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool showProgress) {
   TOptions options;
-  CLI::App app(kDescription, kProgram);
-  app.set_version_flag("-V,--version", std::string(kProgram) + " " + GRIDTALLY_PROJECT_VERSION);
-  app.add_flag("-n,--skip-nodata", options.skipNoData, "Leave out the cells that hold their file's no-data value");
-  app.add_flag("-p,--percent", options.layout.percent, "Add a column: the value's share of the counted cells, in %");
-  app.add_flag("-a,--area", options.layout.area, "Add a column: the value's area (count times the cell area)");
-  auto* digits = app.add_option("--digits", options.layout.digits, "Significant digits of the values (default 6)")
-                     ->check(CLI::Range(kMinDigits, kMaxDigits));
-  app.add_flag("--exact", options.layout.exact, "Write each value in the shortest form that reads back exactly")
-      ->excludes(digits);
-  const std::map<std::string, TCensusPrinter::TFormat> formats = {{"text", TCensusPrinter::TFormat::Text},
-                                                                  {"csv", TCensusPrinter::TFormat::Csv},
-                                                                  {"json", TCensusPrinter::TFormat::Json}};
-  app.add_option("--format", options.layout.format, "Output format: text (default), csv or json")
-      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
-  app.add_flag("--strict", options.strict, "Read only the canonical header, with gridtally's messages");
-  app.add_option("FILE", options.files, "Grid files; - for standard input");
+  std::unique_ptr<TInputsProgress> progress;
+  // Everything from the options on is guarded: even building the parser may
+  // find the memory exhausted.
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return kSuccess;
-  } catch (const CLI::CallForVersion& e) {
-    out << e.what() << std::endl;
-    return kSuccess;
-  } catch (const CLI::ParseError& e) {
-    Report(err, std::string(kUsage) + " (" + e.what() + ")");
-    return kUsageError;
-  }
-  if (options.files.empty()) options.files.push_back(TInputCensus::kStandardInput);
+    options = TCensusOptions::Read(argc, argv);
+    switch (options.action) {
+      case TCensusOptions::TAction::Help:
+        out << TCensusOptions::Help() << std::flush;
+        return kSuccess;
+      case TCensusOptions::TAction::Version:
+        out << kProgram << " " << GRIDTALLY_VERSION << std::endl;
+        return kSuccess;
+      case TCensusOptions::TAction::Misuse:
+        TFailureReport::Line(err, kUsage, " (", options.misuse + ")");
+        return kUsageError;
+      case TCensusOptions::TAction::Count:
+        break;
+    }
+    if (options.files.empty()) options.files.push_back(TInputCensus::kStandardInput);
 
-  TInputsProgress progress(err, options.files, showProgress);
-  try {
-    CountAndPrint(out, options, progress);
+    progress = std::make_unique<TInputsProgress>(err, options.files, showProgress);
+    CountAndPrint(out, options, *progress);
     out.flush();
     if (!out) throw kWriteFailed;
     return kSuccess;
   } catch (...) {
-    progress.Erase();
-    return ReportFailure(err, options.strict);
+    if (progress) progress->Erase();
+    // gridtally's own messages stand alone under --strict, others follow the
+    // program's name.
+    TFailureReport::Current(err, kProgram, !options.strict);
+    return kFailure;
   }
 }

@@ -4,7 +4,8 @@
 
 #include "TCensusCommand.h"
 
+// The standard streams stay synchronised with C's, as in gridtally: making them
+// unsynchronised would build new buffers before any failure could be reported.
 int main(int argc, char** argv) {
-  std::ios_base::sync_with_stdio(false);
   return TCensusCommand::Run(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

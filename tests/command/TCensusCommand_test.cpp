@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GridTallyVersion.h"
 #include "TValueCountCommand.h"
 #include "TestSupport.h"
 
@@ -45,7 +46,7 @@ TEST(GridcensusCommand, WritesGridtallysBytesForWhatGridtallyReads) {
   std::string big = "ncols 700\nnrows 600\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
   for (long long i = 0; i < 700 * 600; ++i) big += std::to_string(i * 7919 % 100003) + (i % 700 == 699 ? "\n" : " ");
   for (const std::string& file : {dir.Write("small.asc", kCanonical), dir.Write("big.asc", big),
-                                  std::string(GRIDTALLY_REALWORLD_DIR) + "/circuitscape-resistance_testarea1.asc"}) {
+                                  std::string(GRIDTALLY_SOURCE_DIR) + "/tests/data/landlab-synthetic_landscape.asc"}) {
     SCOPED_TRACE(file);
     const Outcome tally = Tally(file);
     ASSERT_EQ(tally.status, 0);
@@ -134,7 +135,7 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
       {{missing}, 1, "gridcensus: Unable to open file " + missing + "\n"},
       {{"--strict", variant}, 1, "File format error: expected to find ncols tag\n"},
       {{"--strict", few}, 1, "File format error: expected to find xllcorner tag\n"},
-      {{"--digits", "0", variant}, 2, "Usage: gridcensus [OPTION]... [FILE]... (--digits: Value 0 not in range 1 to 17)\n"},
+      {{"--digits", "0", variant}, 2, "Usage: gridcensus [OPTION]... [FILE]... (--digits: \"0\" is not a whole number from 1 to 17)\n"},
       {{"--format", "xml", variant}, 2, ""},
       {{"--exact", "--digits", "3", variant}, 2, ""},
       {{"--no-such-option"}, 2, ""},
@@ -160,7 +161,7 @@ TEST(GridcensusCommand, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(o.err, "");
   o = Census({"-V"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, std::string("gridcensus ") + GRIDTALLY_PROJECT_VERSION + "\n");
+  EXPECT_EQ(o.out, std::string("gridcensus ") + GRIDTALLY_VERSION + "\n");
 }
 
 TEST(GridcensusCommand, ReadsStandardInputPlainOrCompressed) {

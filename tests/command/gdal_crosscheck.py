@@ -1,13 +1,19 @@
 """Compares gridtally's census with an independent reader of the format.
 
-Generates grids whose values take every decimal form and whose layout varies
-(CRLF, tabs, values spread over lines, no final newline), and reads the grids
-in the shared real-world folder when it is present. For every grid that
-gridtally accepts, its output must equal, byte for byte, the census that GDAL
-and numpy give; a grid it refuses must get one line on standard error and
-status 1.
+The grids: generated ones whose values take every decimal form and whose layout
+varies (CRLF, tabs, values spread over lines, no final newline), and the real grids
+in the repository's tests/data. For every grid that gridtally accepts, its output
+must equal, byte for byte, the census that GDAL and numpy give; a grid it refuses
+must get one line on standard error and status 1. Generated grids must all be
+accepted, and the real grids of tests/data are accepted except the few listed in
+REFUSED, which must be refused with the message given.
 
-usage: gdal_crosscheck.py GRIDTALLY [REALWORLD_DIR]
+With --shared, the grids of a folder of other real grids are compared instead, any
+of which may be refused with one line; when the folder does not exist, the run says
+so and ends with status 77, which the test registers as skipped.
+
+usage: gdal_crosscheck.py GRIDTALLY DATA_DIR
+       gdal_crosscheck.py GRIDTALLY --shared REALWORLD_DIR
 """
 import os
 import random
@@ -20,6 +26,15 @@ from osgeo import gdal
 
 gdal.UseExceptions()
 gdal.SetConfigOption("AAIGRID_DATATYPE", "Float64")
+
+# The real grids of tests/data that gridtally refuses, with its message: their
+# headers are variants it does not read.
+REFUSED = {
+    "ascii-grid-keypad.asc": "File format error: expected to find xllcorner tag",
+    "flopy-k11.asc": "File format error: expected to find ncols tag",
+    "gdal-pixel_per_line_comma.asc": "File format error: expected to find yllcorner tag",
+}
+SKIPPED = 77
 
 
 def reference_census(path):
@@ -97,33 +112,64 @@ def large_grids(directory):
         yield path
 
 
-def main():
-    gridtally = sys.argv[1]
-    realworld = sys.argv[2] if len(sys.argv) > 2 else ""
+def asc_files(directory):
+    return sorted(os.path.join(directory, n) for n in os.listdir(directory) if n.endswith(".asc"))
+
+
+def compare(gridtally, paths, must_accept, refusals):
+    """Compares each grid; returns the list of failures and the counts."""
     failures = []
     compared = refused = 0
-    with tempfile.TemporaryDirectory() as directory:
-        paths = list(generated_grids(directory)) + list(large_grids(directory))
-        if realworld and os.path.isdir(realworld):
-            paths += sorted(os.path.join(realworld, n) for n in os.listdir(realworld) if n.endswith(".asc"))
-        for path in paths:
-            result = run(gridtally, path)
-            name = os.path.basename(path)
-            if result.returncode == 0:
-                expected = reference_census(path)
-                if result.stdout != expected or result.stderr:
-                    failures.append("%s: output differs from GDAL" % name)
-                compared += 1
-            else:
-                lines = result.stderr.splitlines()
-                if result.returncode != 1 or result.stdout or len(lines) != 1:
-                    failures.append("%s: status %d, %d error lines" % (name, result.returncode, len(lines)))
-                if "generated" in name or "large" in name:
-                    failures.append("%s: refused: %s" % (name, result.stderr.strip()))
-                refused += 1
+    for path in paths:
+        result = run(gridtally, path)
+        name = os.path.basename(path)
+        if result.returncode == 0:
+            expected = reference_census(path)
+            if result.stdout != expected or result.stderr:
+                failures.append("%s: output differs from GDAL" % name)
+            if name in refusals:
+                failures.append("%s: accepted, but should be refused: %s" % (name, refusals[name]))
+            compared += 1
+        else:
+            lines = result.stderr.splitlines()
+            if result.returncode != 1 or result.stdout or len(lines) != 1:
+                failures.append("%s: status %d, %d error lines" % (name, result.returncode, len(lines)))
+            if must_accept(name) and name not in refusals:
+                failures.append("%s: refused: %s" % (name, result.stderr.strip()))
+            elif name in refusals and result.stderr.strip() != refusals[name]:
+                failures.append("%s: refused with %r, not %r" % (name, result.stderr.strip(), refusals[name]))
+            refused += 1
+    return failures, compared, refused
+
+
+def main():
+    if len(sys.argv) != 3 and not (len(sys.argv) == 4 and sys.argv[2] == "--shared"):
+        print(__doc__.strip().splitlines()[-2].strip(), file=sys.stderr)
+        return 2
+    gridtally = sys.argv[1]
+    if sys.argv[2] == "--shared":
+        shared = sys.argv[3]
+        if not os.path.isdir(shared):
+            print("SKIPPED: no shared real-world grids at %s: only the generated grids and tests/data were "
+                  "compared with GDAL" % shared)
+            return SKIPPED
+        paths = asc_files(shared)
+        failures, compared, refused = compare(gridtally, paths, lambda name: False, {})
+        where = "%d real grids of %s" % (len(paths), shared)
+    else:
+        data = sys.argv[2]
+        real = asc_files(data)
+        missing = sorted(set(REFUSED) - set(os.path.basename(p) for p in real))
+        if not real or missing:
+            print("no real grids in %s, or some listed as refused are missing: %s" % (data, missing))
+            return 1
+        with tempfile.TemporaryDirectory() as directory:
+            generated = list(generated_grids(directory)) + list(large_grids(directory))
+            failures, compared, refused = compare(gridtally, generated + real, lambda name: True, REFUSED)
+        where = "%d generated grids and the %d real grids of %s" % (len(generated), len(real), data)
     for failure in failures:
         print(failure)
-    print("%d compared with GDAL, %d refused" % (compared, refused))
+    print("%s: %d compared with GDAL, %d refused" % (where, compared, refused))
     print("%d passed, %d failed" % (compared + refused - len(failures), len(failures)))
     return 1 if failures else 0
 

@@ -14,7 +14,12 @@ every variant:
 The generated grids are also read through a pipe, gzip-compressed, several at a
 time, and with the options.
 
-usage: gridcensus_crosscheck.py GRIDCENSUS [REALWORLD_DIR]
+With --shared, only the real grids of that folder are compared; when the folder
+is missing the script says so and ends with status 77, which the test registers
+as skipped.
+
+usage: gridcensus_crosscheck.py GRIDCENSUS REALWORLD_DIR
+       gridcensus_crosscheck.py GRIDCENSUS --shared REALWORLD_DIR
 """
 import gzip
 import math
@@ -191,18 +196,27 @@ def variant_grid(rng, number):
     return bom + text.encode(), broken
 
 
+SKIPPED = 77
+
+
 def main():
+    if len(sys.argv) != 3 and not (len(sys.argv) == 4 and sys.argv[2] == "--shared"):
+        sys.exit(__doc__)
     gridcensus = sys.argv[1]
-    realworld = sys.argv[2] if len(sys.argv) > 2 else ""
+    shared = sys.argv[2] == "--shared"
+    realworld = sys.argv[-1]
+    if not os.path.isdir(realworld):
+        if shared:
+            print("SKIPPED: no folder of shared real grids at %s" % realworld)
+            sys.exit(SKIPPED)
+        sys.exit("no folder of real grids at %s" % realworld)
     failures = []
     checked = 0
     with tempfile.TemporaryDirectory() as directory:
-        paths = []
-        if realworld and os.path.isdir(realworld):
-            paths += sorted(os.path.join(realworld, n) for n in os.listdir(realworld) if n.endswith(".asc"))
+        paths = sorted(os.path.join(realworld, n) for n in os.listdir(realworld) if n.endswith(".asc"))
         rng = random.Random(20261213)
         generated = []
-        for number in range(120):
+        for number in range(0 if shared else 120):
             data, broken = variant_grid(rng, number)
             path = os.path.join(directory, "variant%03d.asc" % number)
             with open(path, "wb") as f:
@@ -242,7 +256,7 @@ def main():
             check(failures, name + ".gz", run(gridcensus, [zipped]), expected)
             checked += 2
         good = [(p, d) for p, d, b in generated if not b]
-        for start in range(0, 60, 3):
+        for start in range(0, min(60, len(good) - 2), 3):
             tiles = good[start:start + 3]
             values = []
             for _, data in tiles:

@@ -31,7 +31,7 @@ struct Outcome {
 
 Outcome RunProgram(const TempDir& dir, const std::string& file) {
   std::string command;
-#ifndef GRIDTALLY_UNDER_ASAN
+#ifndef GRIDTALLY_UNDER_SANITIZER
   command = "ulimit -v " + std::to_string(kVirtualMemoryLimitKb) + "; ";
 #endif
   command += "timeout " + std::to_string(kTimeoutSeconds) + " " + GRIDTALLY_EXE + " '" + file + "' >'" +

@@ -60,8 +60,8 @@ std::string Header(long ncols, long nrows) {
 }
 
 TEST(ReaderMemory, HeadersThatDeclareMuchAndHoldLittleStayWithinABudget) {
-#ifdef GRIDTALLY_UNDER_ASAN
-  GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+#ifdef GRIDTALLY_UNDER_SANITIZER
+  GTEST_SKIP() << "address-space limits do not work under a sanitizer";
 #endif
   const long extent = TGridScanner::kMaxEmptyGridExtent;
   const long largest = 2147483647;

@@ -10,13 +10,13 @@
 
 using TMapPtr = std::unique_ptr<TMap>;
 
-// Defined when the tests are built with AddressSanitizer, whose shadow memory
-// rules out limits on the address space.
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIDTALLY_UNDER_ASAN 1
+// Defined when the tests are built with AddressSanitizer or ThreadSanitizer, whose
+// shadow memory rules out limits on the address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GRIDTALLY_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIDTALLY_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GRIDTALLY_UNDER_SANITIZER 1
 #endif
 #endif
 
