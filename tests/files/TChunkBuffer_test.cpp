@@ -6,24 +6,9 @@
 
 #include "TByteSource.h"
 #include "TestSupport.h"
+#include "TrickleSource.h"
 
 namespace {
-// Hands out a text a few bytes at a time, as a pipe does.
-class TTrickleSource : public TByteSource {
- public:
-  TTrickleSource(const std::string& text, std::size_t piece) : MbrText(text), MbrPiece(piece) {}
-  std::size_t Read(char* into, std::size_t room) override {
-    const std::size_t n = std::min({room, MbrPiece, MbrText.size() - MbrAt});
-    MbrText.copy(into, n, MbrAt);
-    MbrAt += n;
-    return n;
-  }
-
- private:
-  std::string MbrText;
-  std::size_t MbrPiece;
-  std::size_t MbrAt = 0;
-};
 
 TEST(ChunkBuffer, TellsTheLineOfEveryByteAcrossChunks) {
   // Lines of random lengths, some empty and some longer than a block of the
