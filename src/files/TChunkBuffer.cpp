@@ -1,59 +1,22 @@
 #include "TChunkBuffer.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "TByteSource.h"
+#include "TMachineWords.h"
 
 namespace {
-// Bytes compared at once.
-const std::size_t kBlock = 16;
-// Blocks counted in one vector of byte counters before they could overflow.
-const std::size_t kMaxBlocksPerSum = 255;
 const char kLineEnd = '\n';
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
 
-using TBytes = unsigned char __attribute__((vector_size(kBlock)));
-
-// The sum of the sixteen byte counters.
-std::size_t SumBytes(TBytes counts) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &counts, kBlock);
-  std::size_t sum = 0;
-  for (std::uint64_t h : halves) {
-    h = (h & 0x00ff00ff00ff00ffull) + ((h >> 8) & 0x00ff00ff00ff00ffull);
-    h = (h & 0x0000ffff0000ffffull) + ((h >> 16) & 0x0000ffff0000ffffull);
-    sum += static_cast<std::size_t>((h & 0xffffffffull) + (h >> 32));
-  }
-  return sum;
-}
-
-// Line ends in `blocks` (at most kMaxBlocksPerSum) blocks from p, one byte counter
-// per lane: a match compares as all ones, that is -1.
-TBytes CountBlocks(const char* p, std::size_t blocks) {
-  TBytes lineEnd;
-  std::memset(&lineEnd, kLineEnd, kBlock);
-  TBytes counts = {};
-  for (std::size_t i = 0; i < blocks; ++i, p += kBlock) {
-    TBytes bytes;
-    std::memcpy(&bytes, p, kBlock);
-    counts -= reinterpret_cast<TBytes>(bytes == lineEnd);
-  }
-  return counts;
-}
-
-// The line ends in [p, end): sixteen bytes at a time, then one at a time.
+// The line ends in [p, end): a block of bytes at a time, then one at a time.
 long long CountLineEnds(const char* p, const char* end) {
-  std::size_t count = 0;
-  while (static_cast<std::size_t>(end - p) >= kBlock) {
-    const std::size_t blocks = std::min(kMaxBlocksPerSum, static_cast<std::size_t>(end - p) / kBlock);
-    count += SumBytes(CountBlocks(p, blocks));
-    p += blocks * kBlock;
-  }
+  long long count = 0;
+  for (; static_cast<std::size_t>(end - p) >= TMachineWords::kBlock; p += TMachineWords::kBlock)
+    count += TMachineWords::CountOnes(TMachineWords::EqualMask(p, kLineEnd));
   for (; p < end; ++p) count += *p == kLineEnd;
-  return static_cast<long long>(count);
+  return count;
 }
 }  // namespace
 

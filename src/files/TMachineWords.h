@@ -29,6 +29,13 @@ struct TPortableWords {
     return mask;
   }
 
+  // Bit i set when byte i of the kBlock bytes at `p` is `byte`.
+  static unsigned EqualMask(const char* p, char byte) {
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) mask |= static_cast<unsigned>(p[i] == byte) << i;
+    return mask;
+  }
+
   static int CountOnes(unsigned bits) {
     int count = 0;
     for (; bits != 0; bits &= bits - 1) ++count;
@@ -65,6 +72,11 @@ struct TX86Words {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8('\r' - '\t')), above);
     const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, control)));
+  }
+
+  static unsigned EqualMask(const char* p, char byte) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
   }
 
   static int CountOnes(unsigned bits) { return __builtin_popcount(bits); }

@@ -22,6 +22,8 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
   for (int i = 0; i < 20000; ++i) {
     const std::string block = RandomBlock(random);
     ASSERT_EQ(TMachineWords::SpaceMask(block.data()), TPortableWords::SpaceMask(block.data()));
+    for (char byte : {'\n', ' ', '\xff', '\0'})
+      ASSERT_EQ(TMachineWords::EqualMask(block.data(), byte), TPortableWords::EqualMask(block.data(), byte));
     const auto bits = static_cast<unsigned>(random());
     ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
     const unsigned lowest = bits >> (random() % 32) | 1u << (random() % 32);
