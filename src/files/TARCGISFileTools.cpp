@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TAxis.h"
+#include "TAxisTools.h"
 #include "TGridScanner.h"
 #include "TGridWriter.h"
 #include "TInputFile.h"
@@ -22,21 +23,13 @@ const char* const kListWithoutAxes = "Map has no axes in TARCGISFileTools::Write
 const char* const kListSizes = "Size of map list and filename list do not match in TARCGISFileTools::WriteFileList";
 const char kValueSeparator = ' ';
 
-// The edge axes: repeated addition of the cell size from the south-western corner.
+// The edge axes, stepped from the south-western corner by the cell size.
 void SetEdgeAxes(TMap& map, const TGridHeader& h) {
-  auto rowEdges = std::make_unique<TAxis>(h.cellsize, h.nrows + 1);
-  double y = h.yllcorner;
-  for (long slot = h.nrows; slot >= 0; --slot) {
-    rowEdges->SetPoint(slot, new TPoint(h.xllcorner, y));
-    if (slot > 0) y += h.cellsize;
-  }
+  const std::unique_ptr<TAxis> rowEdges(TAxisTools::SteppedAxis(h.cellsize, h.nrows + 1, 'Y', h.yllcorner, h.cellsize,
+                                                                h.xllcorner, TAxisTools::TStepFrom::LastPoint));
   const double north = rowEdges->GetPoint(0)->GetY();
-  auto columnEdges = std::make_unique<TAxis>(h.cellsize, h.ncols + 1);
-  double x = h.xllcorner;
-  for (long slot = 0; slot <= h.ncols; ++slot) {
-    columnEdges->SetPoint(slot, new TPoint(x, north));
-    if (slot < h.ncols) x += h.cellsize;
-  }
+  const std::unique_ptr<TAxis> columnEdges(
+      TAxisTools::SteppedAxis(h.cellsize, h.ncols + 1, 'X', h.xllcorner, h.cellsize, north));
   map.SetXAxisInterval(columnEdges.get());
   map.SetYAxisInterval(rowEdges.get());
 }
