@@ -6,9 +6,17 @@
 # against its warm calls, the peak memory the first call adds, and whether the
 # checksums of the results agree.
 #
+# Each contender runs under two allocator policies, both set from outside the
+# process, the same for both contenders: "default", and "kept heap", where
+# glibc keeps freed memory instead of handing it back to the system (a trim
+# threshold of 4 GiB, and blocks up to 32 MiB, the most it allows, from the heap),
+# so that a later call reuses memory that an earlier one paid the page faults
+# for. The library itself never changes a process's allocator settings.
+#
 # Usage: bench/map_ops.sh [SITTINGS [SIDE ...]]   (default: 3 sittings, sides 1000 4000)
 # Environment: OPS (default: all operations), WARM (warm calls per process, default 5),
-# PYTHON (default /usr/bin/python3, which has numpy and scipy).
+# POLICIES (default: "default kept"), PYTHON (default /usr/bin/python3, which has
+# numpy and scipy).
 set -e
 cd "$(dirname "$0")/.."
 SITTINGS=${1:-3}
@@ -16,6 +24,8 @@ SITTINGS=${1:-3}
 SIDES=${*:-1000 4000}
 OPS=${OPS:-add divide average round subdivide insert bilinear}
 WARM=${WARM:-5}
+POLICIES=${POLICIES:-default kept}
+KEPT_HEAP="glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=33554432"
 PYTHON=${PYTHON:-/usr/bin/python3}
 
 cmake --preset release -DGRIDTALLY_BUILD_BENCH=ON >/dev/null
@@ -24,11 +34,19 @@ LOG=$(mktemp)
 trap 'rm -f "$LOG"' EXIT
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1); nproc $(nproc); load $(cut -d' ' -f1-3 /proc/loadavg)"
+# Runs a command under a policy: the environment for "kept" holds the tunables.
+under() {
+  policy=$1
+  shift
+  if [ "$policy" = kept ]; then GLIBC_TUNABLES=$KEPT_HEAP "$@"; else "$@"; fi
+}
 for sitting in $(seq "$SITTINGS"); do
   for side in $SIDES; do
-    for op in $OPS; do
-      echo "lib $op $side $(build/release/bench/map_ops_bench "$op" "$side" "$WARM")" >>"$LOG"
-      echo "numpy $op $side $("$PYTHON" bench/map_ops_numpy.py "$op" "$side" "$WARM")" >>"$LOG"
+    for policy in $POLICIES; do
+      for op in $OPS; do
+        echo "lib $policy $op $side $(under "$policy" build/release/bench/map_ops_bench "$op" "$side" "$WARM")" >>"$LOG"
+        echo "numpy $policy $op $side $(under "$policy" "$PYTHON" bench/map_ops_numpy.py "$op" "$side" "$WARM")" >>"$LOG"
+      done
     done
   done
 done
@@ -38,22 +56,22 @@ import collections, statistics, sys
 
 runs = collections.defaultdict(list)
 for line in open(sys.argv[1]):
-    who, op, side, *fields = line.split()
-    runs[(op, int(side), who)].append(dict(f.split("=") for f in fields))
+    who, policy, op, side, *fields = line.split()
+    runs[(policy, op, int(side), who)].append(dict(f.split("=") for f in fields))
 
 def median(key, name):
     return statistics.median(float(r[name]) for r in runs[key])
 
-print("| operation | cells | library warm | numpy warm | numpy / library | library first / warm"
-      " | numpy first / warm | peak MB library / numpy | checksums |")
-print("|---|---|---|---|---|---|---|---|---|")
-for (op, side, who) in runs:
+print("| allocator policy | operation | cells | library warm | numpy warm | numpy / library"
+      " | library first / warm | numpy first / warm | peak MB library / numpy | checksums |")
+print("|---|---|---|---|---|---|---|---|---|---|")
+for (policy, op, side, who) in runs:
     if who != "lib":
         continue
-    lib, ref = (op, side, "lib"), (op, side, "numpy")
+    lib, ref = (policy, op, side, "lib"), (policy, op, side, "numpy")
     sums = {r["checksum"] for r in runs[lib] + runs[ref]}
     lw, nw = median(lib, "warm"), median(ref, "warm")
-    print("| %s | %dM | %.4f s | %.4f s | %.2f | %.2f | %.2f | %.0f / %.0f | %s |" % (
-        op, side * side // 10**6, lw, nw, nw / lw, median(lib, "first") / lw, median(ref, "first") / nw,
+    print("| %s | %s | %dM | %.4f s | %.4f s | %.2f | %.2f | %.2f | %.0f / %.0f | %s |" % (
+        policy, op, side * side // 10**6, lw, nw, nw / lw, median(lib, "first") / lw, median(ref, "first") / nw,
         median(lib, "peak") / 2**20, median(ref, "peak") / 2**20, "equal" if len(sums) == 1 else "DIFFER"))
 EOF
