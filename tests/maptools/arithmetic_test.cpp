@@ -441,20 +441,15 @@ TEST(TwoMapFamily, AWideBaseOnACoarserGridGivesWhatTheCellByCellLookUpGives) {
     for (auto& row : other->MbrVecValues)
       for (double& cell : row) cell = std::uniform_int_distribution<int>(-3, 3)(random);
     other->MbrVecValues[1][5] = -9999;
-    struct Op {
-      const char* name;
-      TwoMapOp op;
-      std::function<double(double, double)> combine;
+    const std::pair<TwoMapOp, std::function<double(double, double)>> ops[] = {
+        {TMapTools::Add, std::plus<double>()},
+        {static_cast<TMap* (*)(TMap*, TMap*)>(TMapTools::Multiply), std::multiplies<double>()},
+        {static_cast<TMap* (*)(TMap*, TMap*)>(TMapTools::Divide), std::divides<double>()},
     };
-    const Op ops[] = {
-        {"Add", TMapTools::Add, [](double v, double w) { return v + w; }},
-        {"Multiply", [](TMap* a, TMap* b) { return TMapTools::Multiply(a, b); }, [](double v, double w) { return v * w; }},
-        {"Divide", [](TMap* a, TMap* b) { return TMapTools::Divide(a, b); }, [](double v, double w) { return v / w; }},
-    };
-    for (const Op& op : ops) {
-      SCOPED_TRACE(op.name);
-      EXPECT_EQ(BitsOutcome([&] { return TMapPtr(op.op(base.get(), other.get()))->MbrVecValues; }),
-                BitsOutcome([&] { return CellByCell(base.get(), other.get(), op.combine); }));
+    for (const auto& op : ops) {
+      SCOPED_TRACE(&op - ops);
+      EXPECT_EQ(BitsOutcome([&] { return TMapPtr(op.first(base.get(), other.get()))->MbrVecValues; }),
+                BitsOutcome([&] { return CellByCell(base.get(), other.get(), op.second); }));
     }
   }
 }
