@@ -90,33 +90,61 @@ void CheckSameShape(const std::vector<TMap*>& maps, const char* xMessage, const 
   }
 }
 
-// One chunk of a row through a stack, each map's cells read once: where every
-// map holds data, the sum of the values in stack order; elsewhere the no-data
-// value of the first map, in stack order, that lacks data. And the number of
-// maps holding data. The loop over the maps keeps only sums and counts, which the
-// compiler vectorises; the cells whose count falls short look for their first
-// lacking map afterwards.
-class TStackChunk {
- public:
-  TStackChunk()
-      : MbrVecTotal(static_cast<std::size_t>(cellloops::kChunk)), MbrVecCount(static_cast<std::size_t>(cellloops::kChunk)) {}
+// Cells start .. start + length - 1 of one row.
+struct TSegment {
+  long Row, Start, Length;
+};
 
-  void Read(const std::vector<TMap*>& maps, long row, long start, long length) {
-    double* total = MbrVecTotal.data();
-    double* count = MbrVecCount.data();
-    std::fill(count, count + length, 0.0);
+// A block of cells through a stack, each map's cells read once: where every map
+// holds data, the sum of the values in stack order; elsewhere the no-data value of
+// the first map, in stack order, that lacks data. And the number of maps holding
+// data. A block takes several short rows at once, so that each map is read in
+// long runs, which the memory serves faster than many short ones. Every loop
+// only chooses between values it has, so that the compiler vectorises it.
+class TStackBlock {
+ public:
+  static const long kCells = 4 * cellloops::kChunk;
+
+  TStackBlock()
+      : MbrVecTotal(static_cast<std::size_t>(kCells)),
+        MbrVecCount(MbrVecTotal.size()),
+        MbrVecFirstNoData(MbrVecTotal.size()) {}
+
+  // Reads the segments, kCells cells at most, in order.
+  void Read(const std::vector<TMap*>& maps, const std::vector<TSegment>& segments) {
     for (std::size_t m = 0; m < maps.size(); ++m) {
-      const double* v = maps[m]->MbrVecValues[row].data() + start;
       const double noData = maps[m]->GetNoData();
-      if (m == 0)
-        std::copy(v, v + length, total);
-      else
-        for (long j = 0; j < length; ++j) total[j] += v[j];
-      for (long j = 0; j < length; ++j) count[j] += v[j] == noData ? 0.0 : 1.0;
+      // A map lacks data first at a cell where every map before it held data.
+      const double before = static_cast<double>(m);
+      double* total = MbrVecTotal.data();
+      double* count = MbrVecCount.data();
+      double* first = MbrVecFirstNoData.data();
+      for (const TSegment& segment : segments) {
+        const double* v = maps[m]->MbrVecValues[segment.Row].data() + segment.Start;
+        const long n = segment.Length;
+        if (m == 0) {
+          std::copy(v, v + n, total);
+          std::fill(count, count + n, 0.0);
+        } else {
+          for (long j = 0; j < n; ++j) total[j] += v[j];
+        }
+        for (long j = 0; j < n; ++j) {
+          const double had = count[j], kept = first[j];
+          first[j] = (v[j] == noData) & (had == before) ? noData : kept;
+        }
+        for (long j = 0; j < n; ++j) count[j] += v[j] == noData ? 0.0 : 1.0;
+        total += n;
+        count += n;
+        first += n;
+      }
     }
     const double all = static_cast<double>(maps.size());
-    for (long j = 0; j < length; ++j)
-      if (count[j] != all) total[j] = FirstLackingNoData(maps, row, start + j);
+    long cells = 0;
+    for (const TSegment& segment : segments) cells += segment.Length;
+    for (long k = 0; k < cells; ++k) {
+      const double sum = MbrVecTotal[k], first = MbrVecFirstNoData[k];
+      MbrVecTotal[k] = MbrVecCount[k] != all ? first : sum;
+    }
   }
 
   // Sum's cells: the sums, or the first lacking map's no-data value.
@@ -125,28 +153,39 @@ class TStackChunk {
   const double* Counts() const { return MbrVecCount.data(); }
 
  private:
-  static double FirstLackingNoData(const std::vector<TMap*>& maps, long row, long column) {
-    for (const TMap* map : maps)
-      if (map->MbrVecValues[row][column] == map->GetNoData()) return map->GetNoData();
-    return 0;  // not reached: the cell's count fell short
-  }
-
   std::vector<double> MbrVecTotal;
   std::vector<double> MbrVecCount;
+  std::vector<double> MbrVecFirstNoData;
 };
 
-// Sets the cells of `result`, a map of the stack's shape, chunk by chunk of each
-// row: write(the chunk through the stack, the chunk's cells, its length).
+// Sets the cells of `result`, a map of the stack's shape, block by block:
+// write(totals, counts, cells, length) for each segment of a block.
 template <typename Write>
 TMap* FromStack(std::unique_ptr<TMap> result, const std::vector<TMap*>& maps, Write write) {
-  TStackChunk chunk;
-  for (long row = 0; row < result->GetYDim(); ++row) {
-    double* cells = result->MbrVecValues[row].data();
-    cellloops::ForEachChunk(result->GetXDim(), [&](long start, long length) {
-      chunk.Read(maps, row, start, length);
-      write(chunk, cells + start, length);
-    });
-  }
+  TStackBlock block;
+  std::vector<TSegment> segments;
+  long filled = 0;
+  const auto flush = [&] {
+    block.Read(maps, segments);
+    long offset = 0;
+    for (const TSegment& segment : segments) {
+      write(block.Totals() + offset, block.Counts() + offset,
+            result->MbrVecValues[segment.Row].data() + segment.Start, segment.Length);
+      offset += segment.Length;
+    }
+    segments.clear();
+    filled = 0;
+  };
+  for (long row = 0; row < result->GetYDim(); ++row)
+    cellloops::ForEachChunk(
+        result->GetXDim(),
+        [&](long start, long length) {
+          if (filled + length > TStackBlock::kCells) flush();
+          segments.push_back({row, start, length});
+          filled += length;
+        },
+        TStackBlock::kCells);
+  if (!segments.empty()) flush();
   return result.release();
 }
 
@@ -231,17 +270,15 @@ TMap* TMapTools::Divide(TMap* map, double divisor) {
 TMap* TMapTools::Sum(std::vector<TMap*> maps) {
   if (maps.size() < kFewestToSum) throw kSumTooFew;
   CheckSameShape(maps, kSumX, kSumY);
-  return FromStack(cellloops::GridCopy(maps[0]), maps, [](const TStackChunk& chunk, double* cells, long length) {
-    std::copy(chunk.Totals(), chunk.Totals() + length, cells);
-  });
+  return FromStack(cellloops::GridCopy(maps[0]), maps,
+                   [](const double* totals, const double*, double* cells, long n) { std::copy(totals, totals + n, cells); });
 }
 
 TMap* TMapTools::DataCounts(std::vector<TMap*> maps) {
   if (maps.empty()) throw kCountsEmpty;
   CheckSameShape(maps, kCountsX, kCountsY);
-  return FromStack(cellloops::GridCopy(maps[0]), maps, [](const TStackChunk& chunk, double* cells, long length) {
-    std::copy(chunk.Counts(), chunk.Counts() + length, cells);
-  });
+  return FromStack(cellloops::GridCopy(maps[0]), maps,
+                   [](const double*, const double* counts, double* cells, long n) { std::copy(counts, counts + n, cells); });
 }
 
 TMap* TMapTools::Average(std::vector<TMap*> maps) {
@@ -259,9 +296,8 @@ TMap* TMapTools::Average(std::vector<TMap*> maps) {
   }
   // Divide's rule, with the no-data value -9999 of the sums and of the counts.
   const double noData = TMap::kDefaultNoData;
-  return FromStack(std::move(result), maps, [noData](const TStackChunk& chunk, double* cells, long length) {
-    cellloops::CombineRow(chunk.Totals(), chunk.Counts(), cells, length, noData, noData,
-                          [](double sum, double count) { return sum / count; });
+  return FromStack(std::move(result), maps, [noData](const double* totals, const double* counts, double* cells, long n) {
+    cellloops::CombineRow(totals, counts, cells, n, noData, noData, [](double sum, double count) { return sum / count; });
   });
 }
 

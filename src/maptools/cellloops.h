@@ -78,10 +78,11 @@ void MakeRows(TMap* map, MakeRow&& makeRow) {
 // the row.
 const long kChunk = 2048;
 
-// Calls work(start, length) for consecutive chunks of count cells.
+// Calls work(start, length) for consecutive chunks of count cells, each of at
+// most `most` cells.
 template <typename Work>
-void ForEachChunk(long count, Work&& work) {
-  for (long start = 0; start < count; start += kChunk) work(start, count - start < kChunk ? count - start : kChunk);
+void ForEachChunk(long count, Work&& work, long most = kChunk) {
+  for (long start = 0; start < count; start += most) work(start, count - start < most ? count - start : most);
 }
 
 // out[j] = recode(in[j]) for j < count.
