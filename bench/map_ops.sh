@@ -11,7 +11,9 @@
 # glibc keeps freed memory instead of handing it back to the system (a trim
 # threshold of 4 GiB, and blocks up to 32 MiB, the most it allows, from the heap),
 # so that a later call reuses memory that an earlier one paid the page faults
-# for. The library itself never changes a process's allocator settings.
+# for. The library itself never changes a process's allocator settings. A third
+# policy, "kept-thp", adds glibc's use of transparent huge pages for its heap
+# (fewer, larger page faults on fresh memory); run it with POLICIES.
 #
 # Usage: bench/map_ops.sh [SITTINGS [SIDE ...]]   (default: 3 sittings, sides 1000 4000)
 # Environment: OPS (default: all operations), WARM (warm calls per process, default 5),
@@ -26,6 +28,7 @@ OPS=${OPS:-add divide average round subdivide insert bilinear}
 WARM=${WARM:-5}
 POLICIES=${POLICIES:-default kept}
 KEPT_HEAP="glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=33554432"
+HUGE_PAGES="glibc.malloc.hugetlb=1"
 PYTHON=${PYTHON:-/usr/bin/python3}
 
 cmake --preset release -DGRIDTALLY_BUILD_BENCH=ON >/dev/null
@@ -34,11 +37,15 @@ LOG=$(mktemp)
 trap 'rm -f "$LOG"' EXIT
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1); nproc $(nproc); load $(cut -d' ' -f1-3 /proc/loadavg)"
-# Runs a command under a policy: the environment for "kept" holds the tunables.
+# Runs a command under a policy, set through the environment.
 under() {
   policy=$1
   shift
-  if [ "$policy" = kept ]; then GLIBC_TUNABLES=$KEPT_HEAP "$@"; else "$@"; fi
+  case $policy in
+    kept) GLIBC_TUNABLES=$KEPT_HEAP "$@" ;;
+    kept-thp) GLIBC_TUNABLES=$KEPT_HEAP:$HUGE_PAGES "$@" ;;
+    *) "$@" ;;
+  esac
 }
 for sitting in $(seq "$SITTINGS"); do
   for side in $SIDES; do
