@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Benchmarks the value census side by side with GDAL + numpy and the parse limit.
 #
-#   bench/census.sh [--sizes "1e6 1e7 1e8"] [--kinds "landcover dem float"]
+#   bench/census.sh [--sizes "1e6 1e7 1e8"] [--kinds "landcover dem float smooth uniform negative exponent"]
 #                   [--repeats 3] [--data DIR] [--keep] [--library]
 #
-# For each kind and size it generates the grid (once; bench/gen_grid.py, the same
-# bytes every time), times gridtally (release build), GDAL + numpy
+# For each kind and size it generates the grid (once, the same bytes every time:
+# bench/gen_grid.py for landcover, dem and float, bench/gen_mixed_grid.py for
+# smooth, uniform, negative and exponent, a second generator whose value mixes
+# the census was not tuned on), times gridtally (release build), GDAL + numpy
 # (bench/gdal_census.py) and the parse-limit probe (bench/parse_limit.cpp), checks
 # that gridtally and GDAL + numpy print the same bytes, and prints a table of
 # median times, ratios and peak memory (maximum resident set size). The figures go
@@ -17,7 +19,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sizes="1e6 1e7 1e8"
-kinds="landcover dem float"
+kinds="landcover dem float smooth uniform negative exponent"
 repeats=3
 data="$root/build/bench-data"
 keep=0
@@ -42,6 +44,7 @@ fi
 [ -x /usr/bin/time ] || apt-get install -y time >/dev/null
 
 mkdir -p "$data"
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
 echo "building gridtally (release preset) and the parse-limit probe" >&2
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target gridtally -j2 >/dev/null)
 gridtally="$root/build/release/gridtally"
@@ -79,7 +82,11 @@ for size in $sizes; do
     grid="$data/$kind-$size.asc"
     if [ ! -s "$grid" ]; then
       echo "generating $grid" >&2
-      "$python" "$root/bench/gen_grid.py" "$kind" "$size" "$grid.tmp" && mv "$grid.tmp" "$grid"
+      case "$kind" in
+        landcover | dem | float) generator="$root/bench/gen_grid.py" ;;
+        *) generator="$root/bench/gen_mixed_grid.py" ;;
+      esac
+      "$python" "$generator" "$kind" "$size" "$grid.tmp" && mv "$grid.tmp" "$grid"
     fi
     cells=$(awk 'NR == 1 {c = $2} NR == 2 {print c * $2; exit}' "$grid")
     bytes=$(stat -c %s "$grid")
@@ -145,7 +152,7 @@ if [ "$library" -eq 1 ]; then
   echo
   echo "library: LoadARCGISFile and CountValues(TMap*), medians of $repeats"
   for size in $sizes; do
-    for kind in landcover dem; do
+    for kind in $kinds; do
       grid="$data/$kind-$size.asc"
       [ -s "$grid" ] || continue
       echo "$kind $size: $("$data/library_bench" "$grid" "$repeats")," \

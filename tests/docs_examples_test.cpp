@@ -95,6 +95,7 @@ TEST(DocsExamples, Census) {
   const ValueCountTable expected{{-9999, 1}, {1, 3}, {2, 3}, {3, 3}, {4, 1}, {5, 1}};
   EXPECT_EQ(counts, expected);
   EXPECT_EQ(TMapTools::CountValues(map.get(), 2.0), 3);
+  EXPECT_EQ(TMapTools::CountValues(map.get(), TMapTools::TCensusThreads::CallerOnly), expected);
 }
 
 TEST(DocsExamples, CellWiseArithmetic) {

@@ -6,9 +6,12 @@
 
 #include "TAxis.h"
 #include "TAxisTools.h"
+#include "TGridDialect.h"
+#include "TGridInput.h"
 #include "TGridScanner.h"
 #include "TGridWriter.h"
 #include "TInputFile.h"
+#include "TLineFault.h"
 #include "TMap.h"
 #include "TOutputFile.h"
 #include "TPoint.h"
@@ -22,6 +25,18 @@ const char* const kWriteWithoutAxes = "Map has no axes in TARCGISFileTools::Writ
 const char* const kListWithoutAxes = "Map has no axes in TARCGISFileTools::WriteFileList";
 const char* const kListSizes = "Size of map list and filename list do not match in TARCGISFileTools::WriteFileList";
 const char kValueSeparator = ' ';
+const char* const kUnequalCellSides =
+    "File format error: dx and dy differ; a map has one cell size in TARCGISFileTools::LoadARCGISFileVariant";
+// The no-data value of a map whose header gives none.
+const double kDefaultNoData = -9999;
+
+// The text of a formatted message; thrown as a pointer to its characters, which
+// stay valid until the next message of this thread.
+[[noreturn]] void ThrowMessage(const std::string& text) {
+  thread_local std::string message;
+  message = text;
+  throw static_cast<const char*>(message.c_str());
+}
 
 // The edge axes, stepped from the south-western corner by the cell size.
 void SetEdgeAxes(TMap& map, const TGridHeader& h) {
@@ -57,12 +72,23 @@ void WriteGridFile(const TMap& map, const TGridHeader& header, const std::string
   TGridWriter::WriteRows(file.Stream(), map, kValueSeparator, TGridWriter::TTarget::OwnFile);
   file.Close();
 }
-}  // namespace
 
-TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
-  TGridScanner scanner(stream);
-  const TGridHeader h = scanner.ReadHeader();
+// A grid without cells still gets axes with a point per column and row: the
+// canonical reader's bound on what such a header can make the reader build.
+void CheckEmptyGridExtent(const TGridHeader& h) {
+  if (h.Cells() != 0) return;
+  for (const auto& [name, extent] : {std::make_pair("ncols", h.ncols), std::make_pair("nrows", h.nrows)})
+    if (extent > TGridScanner::kMaxEmptyGridExtent)
+      ThrowMessage(std::string("File format error: ") + name + " " + std::to_string(extent) +
+                   " is too large for a grid without cells (at most " +
+                   std::to_string(TGridScanner::kMaxEmptyGridExtent) + ")");
+}
 
+// Reads the cells that follow the header into a new map, from cell `first` (0 or
+// 1); cell 0, when the header's reading took it, is `firstCell`.
+template <class Parse>
+std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long long first, Parse parse,
+                              const std::string& firstCell = std::string()) {
   const long long remaining = scanner.RemainingBytes();
   const bool fits = remaining >= 0 && h.Cells() <= remaining / 2 + 1;
   const std::size_t rowReserve =
@@ -73,19 +99,56 @@ TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
   rows.reserve(fits ? static_cast<std::size_t>(h.nrows)
                     : std::min(static_cast<std::size_t>(h.nrows), kCautiousRowReserve));
   if (h.ncols == 0) rows.resize(static_cast<std::size_t>(h.nrows));
-  scanner.ReadCells(h.ncols, h.nrows, [&](const char* text, std::size_t length, long row, long column) {
-    const double value = TGridScanner::ParseCell(text, length, row, column);
-    if (column == 0) {
+  const auto store = [&](const char* text, std::size_t length, TCellPlace place) {
+    const double value = parse(text, length, place);
+    if (place.column == 0) {
       rows.emplace_back();
       rows.back().reserve(rowReserve);
     }
     rows.back().push_back(value);
-  });
+  };
+  if (first == 1) store(firstCell.data(), firstCell.size(), TCellPlace{});
+  scanner.ReadCellRange(h.ncols, first, h.Cells(), TGridScanner::kNoStop, store);
   map->MbrLngXDim = h.ncols;
   map->MbrLngYDim = h.nrows;
   map->SetNoData(h.nodata);
   SetEdgeAxes(*map, h);
-  return map.release();
+  return map;
+}
+}  // namespace
+
+TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
+  TGridScanner scanner(stream);
+  const TGridHeader h = scanner.ReadHeader();
+  return ReadMap(scanner, h, 0, TGridScanner::ParseCell).release();
+}
+
+TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
+  TVariantHeader v;
+  try {
+    v = TGridDialect::ReadHeader(*stream.rdbuf());
+  } catch (const TLineFault& fault) {
+    ThrowMessage("File format error: line " + std::to_string(fault.Line()) + ": " + fault.What());
+  }
+  if (v.dx != v.dy) throw kUnequalCellSides;
+  TGridHeader h;
+  h.ncols = v.ncols;
+  h.nrows = v.nrows;
+  h.xllcorner = v.xllcorner;
+  h.yllcorner = v.yllcorner;
+  h.cellsize = v.dx;
+  h.nodata = v.hasNoData ? v.nodata : kDefaultNoData;
+  CheckEmptyGridExtent(h);
+  TGridScanner scanner(stream);
+  // The header's reading took the first cell's token; the others follow.
+  const long long first = v.firstCell.empty() || h.Cells() == 0 ? 0 : 1;
+  return ReadMap(scanner, h, first, TGridDialect::ParseCell, v.firstCell).release();
+}
+
+TMap* TARCGISFileTools::LoadARCGISFileVariant(std::string fileName) {
+  TGridInput input(fileName);
+  std::istream stream(&input.Text());
+  return LoadARCGISFileVariant(stream);
 }
 
 TMap* TARCGISFileTools::LoadARCGISFile(std::string fileName) {

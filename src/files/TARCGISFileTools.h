@@ -33,6 +33,27 @@ class TARCGISFileTools {
   // reads it with the stream form and closes it again. The caller owns the map.
   static TMap* LoadARCGISFile(std::string fileName);
 
+  // Reads one grid as other programs write it, from the stream's current position,
+  // into a new map that the caller owns, laid out as LoadARCGISFile lays it out.
+  // The header may use the variants that TGridDialect describes: keys in any
+  // letter case and order, '#' comment lines, unknown keys passed over, dx and dy
+  // or xcellsize and ycellsize for the cell size, xllcenter and yllcenter (moved
+  // out by half a cell to the corner), no corner (0), nodata for the no-data key,
+  // or none (the map keeps -9999), and a UTF-8 byte-order mark. Cells may also be
+  // "nan", "inf" or "infinity", signed, in any letter case. Throws "File format
+  // error: line N: ..." for a header fault, saying what was found (for example
+  // "File format error: line 2: "NROWS2" is not a header key or a number"),
+  // "File format error: dx and dy differ; a map has one cell size in
+  // TARCGISFileTools::LoadARCGISFileVariant", and LoadARCGISFile's messages for
+  // the cells. LoadARCGISFile stays the strict reader of the canonical header.
+  static TMap* LoadARCGISFileVariant(std::istream& stream);
+
+  // Opens the named file and reads it with the stream form; a file whose name
+  // ends in ".gz" or whose bytes start with gzip's magic is decompressed as it is
+  // read. Throws the std::string "Unable to open file " + name, or "Unable to
+  // decompress " + name + ": " + reason for damaged compressed data.
+  static TMap* LoadARCGISFileVariant(std::string fileName);
+
   // Loads each file in order with the file form; on any failure the maps already
   // loaded are deleted and the exception propagates. The caller owns the vector's
   // maps.

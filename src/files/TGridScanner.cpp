@@ -7,11 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "TMachineWords.h"
 #include "TNumberText.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 const char* const kExpectedNcols = "File format error: expected to find ncols tag";
@@ -45,26 +42,9 @@ struct TBufferAccess : std::streambuf {
   throw static_cast<const char*>(message.c_str());
 }
 
-std::string Shown(const char* text, std::size_t length) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  const std::size_t n = std::min(length, kShownTokenLength);
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 0xf];
-    }
-  }
-  if (length > n) shown += "...";
-  return shown;
-}
 
-std::string Place(long row, long column) {
-  return "at row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+std::string Place(TCellPlace place) {
+  return "at row " + std::to_string(place.row + 1) + ", column " + std::to_string(place.column + 1);
 }
 }  // namespace
 
@@ -129,12 +109,11 @@ bool TGridScanner::NewWindow() {
   return true;
 }
 
-void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const char* start, long row,
-                                 long column) {
+void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const char* start, TCellPlace place) {
   MbrScratch.assign(start, MbrEnd);
   MbrCur = MbrEnd;
   for (;;) {
-    if (MbrScratch.size() > kMaxTokenLength) ThrowTooLong(row, column);
+    if (MbrScratch.size() > kMaxTokenLength) ThrowTooLong(place);
     if (!Refill()) break;
     const char* p = MbrCur;
     while (p < MbrEnd && !IsSpace(*p)) ++p;
@@ -142,37 +121,25 @@ void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const c
     MbrCur = p;
     if (p < MbrEnd) break;
   }
-  if (MbrScratch.size() > kMaxTokenLength) ThrowTooLong(row, column);
+  if (MbrScratch.size() > kMaxTokenLength) ThrowTooLong(place);
   text = MbrScratch.data();
   length = MbrScratch.size();
 }
 
 namespace {
-// Counts the tokens that start in [p, end), sixteen bytes at a time, and moves p
-// to where fewer than sixteen are left; `space` tells whether the byte before p
-// ends no token, and is kept up to date.
+// Counts the tokens that start in [p, end), a block of bytes at a time, and
+// moves p to where less than a block is left; `space` tells whether the byte
+// before p ends no token, and is kept up to date.
 long long CountTokenStarts(const char*& p, const char* end, unsigned& space) {
   long long count = 0;
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i lastControl = _mm_set1_epi8('\r' - '\t');
-  const int kBlock = 16;
-  for (; end - p >= kBlock; p += kBlock) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // '\t' to '\r' are the bytes whose distance above '\t' is at most '\r' - '\t'.
-    const __m128i above = _mm_sub_epi8(bytes, tab);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above, lastControl), above);
-    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), control)));
+  const auto block = static_cast<std::ptrdiff_t>(TMachineWords::kBlock);
+  const unsigned all = (1u << TMachineWords::kBlock) - 1;
+  for (; end - p >= block; p += block) {
+    const unsigned spaces = TMachineWords::SpaceMask(p);
     // A token starts at each byte that is no space and follows one.
-    count += __builtin_popcount(~spaces & ((spaces << 1) | space) & 0xffffu);
-    space = spaces >> (kBlock - 1);
+    count += TMachineWords::CountOnes(~spaces & ((spaces << 1) | space) & all);
+    space = spaces >> (TMachineWords::kBlock - 1);
   }
-#else
-  (void)p;
-  (void)end;
-  (void)space;
-#endif
   return count;
 }
 }  // namespace
@@ -204,17 +171,34 @@ long long TGridScanner::SkipTokens(long long stop, long long limit) {
 
 void TGridScanner::ThrowUnexpectedEnd() { throw kUnexpectedEnd; }
 
-void TGridScanner::ThrowTooLong(long row, long column) {
-  ThrowMessage("File format error: cell value " + Place(row, column) + " is longer than " +
-               std::to_string(kMaxTokenLength) + " characters");
+void TGridScanner::ThrowTooLong(TCellPlace place) {
+  ThrowMessage("File format error: cell value " + Place(place) + " is longer than " + std::to_string(kMaxTokenLength) +
+               " characters");
 }
 
-double TGridScanner::ParseCell(const char* text, std::size_t length, long row, long column) {
+double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
   if (!TNumberText::ParseDecimal(text, length, value))
-    ThrowMessage("File format error: cell value \"" + Shown(text, length) + "\" " + Place(row, column) +
-                 " is not a number");
+    ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) + " is not a number");
   return value;
+}
+
+std::string TGridScanner::ShownToken(const char* text, std::size_t length) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  const std::size_t n = std::min(length, kShownTokenLength);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 0xf];
+    }
+  }
+  if (length > n) shown += "...";
+  return shown;
 }
 
 int TGridScanner::Peek() {
@@ -302,8 +286,7 @@ void TGridScanner::ReadReal(double& value) {
     text += static_cast<char>(c);
     Advance();
   }
-  if (text.size() > kMaxTokenLength || !TNumberText::ParseDecimal(text.data(), text.size(), value))
-    MbrFailed = true;
+  if (text.size() > kMaxTokenLength || !TNumberText::ParseDecimal(text.data(), text.size(), value)) MbrFailed = true;
 }
 
 TGridHeader TGridScanner::ReadHeader() {

@@ -6,17 +6,9 @@
 #include <memory>
 #include <string>
 
-// The six values of an ASCII grid header.
-struct TGridHeader {
-  long ncols = 0;
-  long nrows = 0;
-  double xllcorner = 0;
-  double yllcorner = 0;
-  double cellsize = 0;
-  double nodata = 0;
-
-  long long Cells() const { return static_cast<long long>(ncols) * nrows; }
-};
+#include "TCellPlace.h"
+#include "TGridHeader.h"
+#include "TMachineWords.h"
 
 // Reads an ASCII grid from a stream: the header with the number rules of the
 // stream extraction operators (a failed read makes every later read fail, so a
@@ -44,7 +36,7 @@ class TGridScanner {
   // Reads and checks the six header pairs; throws the reader's format messages.
   TGridHeader ReadHeader();
 
-  // Calls sink(text, length, row, column) for each of the nrows x ncols cell
+  // Calls sink(text, length, place) for each of the nrows x ncols cell
   // tokens in file order. Throws "Unexpected end of file found in
   // TARCGISFileTools::LoadARCGISFile" when the input ends early, and a format
   // message for a token longer than kMaxTokenLength.
@@ -53,8 +45,8 @@ class TGridScanner {
     ReadCellRange(ncols, 0, static_cast<long long>(ncols) * nrows, kNoStop, sink);
   }
 
-  // Reads cells [first, last) of a grid of `ncols` columns, cell i standing at row
-  // i / ncols and column i % ncols, as ReadCells does, but stops before a token
+  // Reads cells [first, last) of a grid of `ncols` columns, cell i standing at
+  // column i % ncols of row i / ncols, as ReadCells does, but stops before a token
   // that starts `stop` or more bytes into the input (Consumed). Returns the index
   // of the first cell not read.
   template <class Sink>
@@ -67,13 +59,15 @@ class TGridScanner {
   long long SkipTokens(long long stop, long long limit);
 
   // The bytes of the input taken in since the scanner was made.
-  long long Consumed() const {
-    return static_cast<long long>(MbrBytesSeen) - static_cast<long long>(MbrEnd - MbrCur);
-  }
+  long long Consumed() const { return static_cast<long long>(MbrBytesSeen) - static_cast<long long>(MbrEnd - MbrCur); }
+
+  // A token as messages show it: bytes outside printable ASCII, quotes and
+  // backslashes as \xNN, cut after the first few characters with "...".
+  static std::string ShownToken(const char* text, std::size_t length);
 
   // Parses a cell token or throws a format message naming it and its place
   // (row and column counted from 1).
-  static double ParseCell(const char* text, std::size_t length, long row, long column);
+  static double ParseCell(const char* text, std::size_t length, TCellPlace place);
 
   // Calls onRead(bytes) each time the scanner takes in more of the input, with
   // the number of bytes taken in so far.
@@ -83,21 +77,19 @@ class TGridScanner {
   long long RemainingBytes() const { return MbrLngRemaining; }
 
  private:
-  static bool IsSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
-  }
+  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
 
   // Moves to the next token; false at the end of the input.
   bool SkipSpace();
   // Takes the token that starts at the current place.
-  void TakeToken(const char*& text, std::size_t& length, long row, long column);
+  void TakeToken(const char*& text, std::size_t& length, TCellPlace place);
   // Takes a token that runs to the end of the window, gathering it across refills.
-  void TakeLongToken(const char*& text, std::size_t& length, const char* start, long row, long column);
+  void TakeLongToken(const char*& text, std::size_t& length, const char* start, TCellPlace place);
   bool Refill();
   bool NewWindow();
   void Sync();
   [[noreturn]] static void ThrowUnexpectedEnd();
-  [[noreturn]] static void ThrowTooLong(long row, long column);
+  [[noreturn]] static void ThrowTooLong(TCellPlace place);
 
   // Header reading, one character at a time.
   int Peek();
@@ -125,18 +117,17 @@ class TGridScanner {
 template <class Sink>
 long long TGridScanner::ReadCellRange(long ncols, long long first, long long last, long long stop, Sink&& sink) {
   if (first >= last) return first;
-  long row = static_cast<long>(first / ncols);
-  long column = static_cast<long>(first % ncols);
+  TCellPlace place{static_cast<long>(first % ncols), static_cast<long>(first / ncols)};
   for (long long cell = first; cell < last; ++cell) {
     if (!SkipSpace()) ThrowUnexpectedEnd();
     if (Consumed() >= stop) return cell;
     const char* text;
     std::size_t length;
-    TakeToken(text, length, row, column);
-    sink(text, length, row, column);
-    if (++column == ncols) {
-      column = 0;
-      ++row;
+    TakeToken(text, length, place);
+    sink(text, length, place);
+    if (++place.column == ncols) {
+      place.column = 0;
+      ++place.row;
     }
   }
   return last;
@@ -153,14 +144,26 @@ inline bool TGridScanner::SkipSpace() {
   }
 }
 
-inline void TGridScanner::TakeToken(const char*& text, std::size_t& length, long row, long column) {
+inline void TGridScanner::TakeToken(const char*& text, std::size_t& length, TCellPlace place) {
   const char* const start = MbrCur;
   const char* p = start;
   const char* const end = MbrEnd;
-  while (p < end && !IsSpace(*p)) ++p;
-  if (p == end) return TakeLongToken(text, length, start, row, column);
+  // The token's end is looked for a block of bytes at a time where a block is left.
+  for (;;) {
+    if (end - p < static_cast<std::ptrdiff_t>(TMachineWords::kBlock)) {
+      while (p < end && !IsSpace(*p)) ++p;
+      break;
+    }
+    const unsigned spaces = TMachineWords::SpaceMask(p);
+    if (spaces != 0) {
+      p += TMachineWords::LowestOne(spaces);
+      break;
+    }
+    p += TMachineWords::kBlock;
+  }
+  if (p == end) return TakeLongToken(text, length, start, place);
   length = static_cast<std::size_t>(p - start);
-  if (length > kMaxTokenLength) ThrowTooLong(row, column);
+  if (length > kMaxTokenLength) ThrowTooLong(place);
   text = start;
   MbrCur = p;
 }

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "TGridScanner.h"
+#include "TGridHeader.h"
 #include "TMap.h"
 #include "TNumberText.h"
 

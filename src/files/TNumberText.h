@@ -46,6 +46,11 @@ class TNumberText {
   // "5.", ".5"), as the signed integer of its digits and the number of digits after
   // the point. Returns false for any other text, zeros included (their sign would
   // be lost in the integer).
+  //
+  // The fast routes rest on one rule: every text this accepts is a number of
+  // ParseDecimal's shape, and PlainDecimalValue gives it exactly the value that
+  // ParseDecimal (and a correctly rounded conversion) gives. A census may then count
+  // plain decimals by their digits and leave every other text to the general parse.
   static bool ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals);
 
   // The value of a plain decimal: its integer and the power of ten are exact in a
@@ -54,7 +59,21 @@ class TNumberText {
     return static_cast<double>(digits) / kPlainPowers[decimals];
   }
 
+  // The digits of `value` as a plain decimal with `decimals` digits after the
+  // point: true when some integer of at most kMaxPlainDigits digits, not zero,
+  // has exactly this value under PlainDecimalValue. So 1207.15, read from
+  // "1207.15", has the digits 120715 with 2 decimals (and 1207150 with 3).
+  static bool DecimalDigits(double value, int decimals, std::int64_t& digits) {
+    const double scaled = value * kPlainPowers[decimals];
+    // Also false for NaN and the infinities.
+    if (!(scaled > -kPlainLimit && scaled < kPlainLimit)) return false;
+    digits = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    return digits != 0 && PlainDecimalValue(digits, decimals) == value;
+  }
+
  private:
+  // A scaled value below this in magnitude rounds to at most kMaxPlainDigits digits.
+  static constexpr double kPlainLimit = 1e15 - 0.5;
   static constexpr double kPlainPowers[kMaxPlainDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 };

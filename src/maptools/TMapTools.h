@@ -36,11 +36,19 @@ class TMapTools {
  public:
   // ---- census ----
 
+  // Where the census may work: a large census of many distinct values sorts them
+  // on a second thread as well as the caller's (Shared), unless the caller keeps
+  // it on its own thread (CallerOnly).
+  enum class TCensusThreads { Shared, CallerOnly };
+
   // Counts the cells of each distinct value. 0 and -0 are one key, in the form of
   // the first such cell visited column by column (from the west, each column from
   // the north). A NaN cell has no place in the ordering: it is left out, so the
-  // counts add up to the number of cells that are not NaN.
+  // counts add up to the number of cells that are not NaN. May use a second
+  // thread, which is joined before it returns.
   static ValueCountTable CountValues(TMap* map);
+  // The same, on the threads that `threads` allows.
+  static ValueCountTable CountValues(TMap* map, TCensusThreads threads);
   // The number of cells equal (==) to the value; a NaN matches nothing.
   static long CountValues(TMap* map, double value);
 

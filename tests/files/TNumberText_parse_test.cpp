@@ -1,6 +1,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -93,6 +95,67 @@ TEST(ReadPlainDecimal, LeavesZerosAndOtherFormsToTheGeneralPath) {
     if (!c.plain) continue;
     EXPECT_EQ(digits, c.digits);
     EXPECT_EQ(decimals, c.decimals);
+  }
+}
+
+// The rule the census's fast route rests on: a text read as a plain decimal is
+// read by a correctly rounded conversion (strtod, which knows nothing of our
+// code) as wholly one number, with the very value of its digits, and the
+// general parse takes it alike.
+void ExpectPlainAgreesWithGeneralParse(const std::string& text) {
+  std::int64_t digits = 0;
+  int decimals = 0;
+  if (!TNumberText::ReadPlainDecimal(text.data(), text.size(), digits, decimals)) return;
+  const double plain = TNumberText::PlainDecimalValue(digits, decimals);
+  char* end = nullptr;
+  const double reference = std::strtod(text.c_str(), &end);
+  ASSERT_EQ(end, text.c_str() + text.size()) << text;
+  ASSERT_EQ(std::memcmp(&plain, &reference, sizeof plain), 0) << text;
+  double parsed = 1;
+  ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), parsed)) << text;
+  ASSERT_EQ(std::memcmp(&plain, &parsed, sizeof plain), 0) << text;
+}
+
+TEST(ReadPlainDecimal, TakesOnlyWhatTheGeneralParseTakesAndWithTheSameValue) {
+  const char* const awkward[] = {
+      "+.5",
+      "-.5",
+      ".5",
+      "5.",
+      "+5.",
+      "-5.",
+      "000000000000001",
+      "999999999999999",
+      "-999999999999999.",
+      ".999999999999999",
+      "0.00000000000001",
+      "1.",
+      "+0001.50",
+      "-0000.1",
+      "9007199254740993",
+      "900719925474099.3",
+      "1.5e",
+      "1e5",
+      "1..5",
+      ".",
+      "+",
+      "+-5",
+      "5-",
+      "5 ",
+      " 5",
+      "12.34.",
+      "0x1A",
+      "1_000",
+      "\xff",
+  };
+  for (const char* text : awkward) ExpectPlainAgreesWithGeneralParse(text);
+  // Random texts over the characters of numbers, signs and points in any place.
+  std::mt19937_64 random(4242);
+  const char alphabet[] = "0123456789012345678901234567890123456789..+-eE";
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(1 + random() % 18, ' ');
+    for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+    ExpectPlainAgreesWithGeneralParse(text);
   }
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "TMapTools.h"
 #include "TestSupport.h"
@@ -62,6 +64,7 @@ TEST(CountValues, ManyDistinctValuesSpillBeyondTheTableAndStillCountExactly) {
       ++expected[value];
     }
   EXPECT_EQ(TMapTools::CountValues(&map), expected);
+  EXPECT_EQ(TMapTools::CountValues(&map, TMapTools::TCensusThreads::CallerOnly), expected);
 }
 
 TEST(CountValues, SingleValueForm) {
@@ -71,5 +74,54 @@ TEST(CountValues, SingleValueForm) {
   TMap empty(1.0);
   EXPECT_EQ(TMapTools::CountValues(&empty, 5), 0);
   EXPECT_TRUE(TMapTools::CountValues(&empty).empty());
+}
+TEST(CountValues, ALargeMapOfEveryKindOfValueCountsAsTheOrderedMapDoes) {
+  // Large enough to be counted in two halves at once; decimals of several
+  // lengths (counted by their digits), integers, values of 17 digits and
+  // magnitudes no decimal fits, NaN, and zeros: a -0 in the southern half heads
+  // column 0, above it only non-zeros, while +0 stands in the northern half.
+  const long columns = 1100;
+  const long rows = 1000;
+  TMap map(1.0, columns, rows);
+  std::mt19937_64 random(31);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ValueCountTable expected;
+  for (long y = 0; y < rows; ++y)
+    for (long x = 0; x < columns; ++x) {
+      double value;
+      switch (random() % 6) {
+        case 0:
+          value = static_cast<double>(random() % 400000) / 100 + 1000;
+          break;
+        case 1:
+          value = static_cast<double>(static_cast<long>(random() % 2000) - 1000) / 8;
+          break;
+        case 2:
+          value = -9999;
+          break;
+        case 3:
+          value = std::ldexp(static_cast<double>(random() % (1LL << 53)), -40);
+          break;
+        case 4:
+          value = std::ldexp(1.0 + static_cast<double>(random() % 1000), 60 + static_cast<int>(random() % 900));
+          break;
+        default:
+          value = 1e-300 * static_cast<double>(random() % 1000 + 1);
+          break;
+      }
+      if (x == 0) value = 7;
+      map.SetPoint(x, y, value);
+    }
+  map.SetPoint(5, 0, 0.0);
+  map.SetPoint(0, rows - 3, -0.0);
+  map.SetPoint(9, 9, nan);
+  for (long y = 0; y < rows; ++y)
+    for (long x = 0; x < columns; ++x)
+      if (!std::isnan(map.GetPointVal(x, y))) ++expected[map.GetPointVal(x, y)];
+  for (auto threads : {TMapTools::TCensusThreads::Shared, TMapTools::TCensusThreads::CallerOnly}) {
+    const ValueCountTable table = TMapTools::CountValues(&map, threads);
+    ASSERT_EQ(table, expected);
+    EXPECT_TRUE(std::signbit(table.find(0.0)->first));
+  }
 }
 }  // namespace

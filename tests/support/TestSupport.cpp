@@ -23,6 +23,21 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(MbrPath, ignored);
 }
 
+std::string GridText(long ncols, long nrows, const std::string& cells) {
+  return "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
+         "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n" + cells;
+}
+
+std::string TextOrThrown(const std::function<std::string()>& work) {
+  try {
+    return work();
+  } catch (const char* message) {
+    return std::string("thrown: ") + message;
+  } catch (const std::string& message) {
+    return "thrown: " + message;
+  }
+}
+
 std::string TempDir::Write(const std::string& name, const std::string& content) const {
   const std::string path = Path(name);
   std::ofstream out(path, std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,13 @@ using TMapPtr = std::unique_ptr<TMap>;
 
 // Builds a map from the text of an ASCII grid.
 TMapPtr GridFromText(const std::string& text);
+
+// The text of a grid of the given size and cells: corner 0 0, cell size 1, no-data
+// value -9999.
+std::string GridText(long ncols, long nrows, const std::string& cells);
+
+// What `work` returns, or "thrown: " and the text of the string it throws.
+std::string TextOrThrown(const std::function<std::string()>& work);
 
 // Runs `expression` and records a failure unless it throws a character string
 // (const char*) equal to `text`.

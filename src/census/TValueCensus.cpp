@@ -22,13 +22,6 @@ std::size_t Hash(std::uint64_t bits, std::size_t mask) {
 TValueCensus::TValueCensus(std::size_t maxSlots)
     : MbrSlots(std::min(kInitialSlots, maxSlots), TSlot{0, 0}), MbrMaxSlots(maxSlots), MbrLastCount(&MbrLastDummy) {}
 
-void TValueCensus::AddZero(bool negative, long count, long column, long row) {
-  const int sign = negative ? 1 : 0;
-  MbrZeroCount[sign] += count;
-  const std::uint64_t place = (static_cast<std::uint64_t>(column) << 32) | static_cast<std::uint32_t>(row);
-  MbrZeroFirst[sign] = std::min(MbrZeroFirst[sign], place);
-}
-
 void TValueCensus::AddToTable(std::uint64_t bits, long count) {
   const std::size_t mask = MbrSlots.size() - 1;
   for (std::size_t i = Hash(bits, mask);; i = (i + 1) & mask) {
@@ -101,7 +94,8 @@ void TValueCensus::Sort(bool shareWork) {
   MbrEntries.reserve(MbrEntries.size() + MbrUsed);
   for (const TSlot& slot : MbrSlots)
     if (slot.bits != 0) MbrEntries.push_back(TSlot{OrderKey(slot.bits), slot.count});
-  TKeySort::Sort(MbrEntries, [](const TSlot& slot) { return slot.bits; }, parallelFrom);
+  TKeySort::Sort(
+      MbrEntries, [](const TSlot& slot) { return slot.bits; }, parallelFrom);
   MbrSlots.clear();
   MbrSlots.shrink_to_fit();
   MbrUsed = 0;
@@ -111,19 +105,10 @@ void TValueCensus::Sort(bool shareWork) {
   MbrSorted = true;
 }
 
-long TValueCensus::Zeros(const TValueCensus& first, const TValueCensus* second, double& form) {
-  long count[2] = {first.MbrZeroCount[0], first.MbrZeroCount[1]};
-  std::uint64_t place[2] = {first.MbrZeroFirst[0], first.MbrZeroFirst[1]};
-  if (second != nullptr) {
-    for (int sign = 0; sign < 2; ++sign) {
-      count[sign] += second->MbrZeroCount[sign];
-      place[sign] = std::min(place[sign], second->MbrZeroFirst[sign]);
-    }
-  }
-  // The form of the first zero in column-major order names the pair.
-  const bool negative = count[1] > 0 && (count[0] == 0 || place[1] < place[0]);
-  form = negative ? -0.0 : 0.0;
-  return count[0] + count[1];
+TZeroCensus TValueCensus::Zeros(const TValueCensus& first, const TValueCensus* second) {
+  TZeroCensus zeros = first.MbrZeros;
+  if (second != nullptr) zeros.Merge(second->MbrZeros);
+  return zeros;
 }
 
 void TValueCensus::Release() {

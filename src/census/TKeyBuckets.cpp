@@ -6,12 +6,8 @@
 #include <new>
 
 #include "TKeySort.h"
+#include "TMachineWords.h"
 #include "TTwoThreads.h"
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define GRIDTALLY_STREAM_STORES 1
-#endif
 
 namespace {
 // Room reserved beyond a bucket's share of the sample, for the keys to come
@@ -100,17 +96,12 @@ void TKeyBuckets::WriteLine(std::size_t b) {
   const std::size_t staged = MbrStaged[b];
   if (bucket.size + staged > bucket.capacity) Grow(bucket);
   std::uint64_t* const to = bucket.keys.get() + bucket.size;
-#if defined(GRIDTALLY_STREAM_STORES)
   if (staged == kLineKeys) {
     // A whole aligned line: the sizes of a bucket stay whole lines until the end.
-    auto* const words = reinterpret_cast<long long*>(to);
-    for (std::size_t i = 0; i < kLineKeys; ++i) _mm_stream_si64(words + i, static_cast<long long>(MbrStage[b][i]));
+    TMachineWords::StreamWords(to, MbrStage[b], kLineKeys);
   } else {
     std::memcpy(to, MbrStage[b], staged * sizeof(std::uint64_t));
   }
-#else
-  std::memcpy(to, MbrStage[b], staged * sizeof(std::uint64_t));
-#endif
   bucket.size += staged;
   MbrStaged[b] = 0;
 }
@@ -118,9 +109,7 @@ void TKeyBuckets::WriteLine(std::size_t b) {
 void TKeyBuckets::WriteStaged() {
   for (std::size_t b = 0; b < kBuckets; ++b)
     if (MbrStaged[b] > 0) WriteLine(b);
-#if defined(GRIDTALLY_STREAM_STORES)
-  _mm_sfence();  // the streamed lines are in memory before they are read
-#endif
+  TMachineWords::StoreFence();  // the streamed lines are in memory before they are read
 }
 
 std::size_t TKeyBuckets::Size() const {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "TCellRule.h"
 #include "TNumberText.h"
 #include "TValueCensus.h"
 #include "TestSupport.h"
@@ -16,9 +17,10 @@ using Counts = std::vector<std::pair<double, long>>;
 // Counts tokens given in column-major order of a grid `rows` tall.
 Counts CountTokens(const std::vector<std::string>& tokens, long rows) {
   TValueCensus values;
-  TTokenCensus census(values);
+  TTokenCensus census(values, TCellRule::Strict());
   for (std::size_t i = 0; i < tokens.size(); ++i)
-    census.Add(tokens[i].data(), tokens[i].size(), static_cast<long>(i) % rows, static_cast<long>(i) / rows);
+    census.Add(tokens[i].data(), tokens[i].size(),
+               TCellPlace{static_cast<long>(i) / rows, static_cast<long>(i) % rows});
   census.Finish();
   Counts counts;
   values.ForEachAscending([&counts](double value, long count) { counts.emplace_back(value, count); });
@@ -94,12 +96,12 @@ TEST(TokenCensus, ReportsAMalformedTokenAtItsPlaceInEveryPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TValueCensus values;
-    TTokenCensus census(values);
+    TTokenCensus census(values, TCellRule::Strict());
     for (std::size_t i = 0; i < c.filler; ++i) {
       const std::string text = std::to_string(i) + "e1";
-      census.Add(text.data(), text.size(), 0, static_cast<long>(i));
+      census.Add(text.data(), text.size(), TCellPlace{static_cast<long>(i), 0});
     }
-    EXPECT_THROWS_TEXT(census.Add(c.bad.data(), c.bad.size(), 4, 6),
+    EXPECT_THROWS_TEXT(census.Add(c.bad.data(), c.bad.size(), TCellPlace{6, 4}),
                        "File format error: cell value \"" + c.bad + "\" at row 5, column 7 is not a number");
   }
 }

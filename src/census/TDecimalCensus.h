@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "TMachineWords.h"
+#include "TMissMeter.h"
 #include "TNumberText.h"
 
 class TValueCensus;
@@ -34,6 +36,13 @@ class TDecimalCensus {
   // Counts the token and returns true, or returns false and counts nothing.
   bool Add(const char* text, std::size_t length);
 
+  // The same for a value that is already a double: it is counted when it is the
+  // value of a plain decimal (TNumberText::DecimalDigits), which a map of
+  // elevations with a fixed number of decimals holds in every cell. The number
+  // of decimals that fitted the last value is tried first; when most values fit
+  // none (values of all 17 digits), the next ones are refused without a try.
+  bool AddValue(double value);
+
   // Hands every value counted, with its count, to the census and starts afresh.
   void Finish(TValueCensus& values);
 
@@ -56,6 +65,7 @@ class TDecimalCensus {
     std::int64_t digits;
   };
 
+  bool AddDigits(std::int64_t digits, int decimals);
   bool Widen(TWindow& window, std::int64_t digits);
   void Raise(const TPending& pending);
   void RaisePending();
@@ -68,12 +78,33 @@ class TDecimalCensus {
   std::vector<TCarry> MbrCarries;
   TPending MbrPending[kPending] = {};
   std::size_t MbrNext = 0;
+  int MbrValueDecimals = 0;
+  TMissMeter MbrValueMisses;
 };
 
 inline bool TDecimalCensus::Add(const char* text, std::size_t length) {
   std::int64_t digits;
   int decimals;
-  if (!TNumberText::ReadPlainDecimal(text, length, digits, decimals)) return false;
+  return TNumberText::ReadPlainDecimal(text, length, digits, decimals) && AddDigits(digits, decimals);
+}
+
+inline bool TDecimalCensus::AddValue(double value) {
+  std::int64_t digits;
+  if (MbrValueMisses.Bypass()) return false;
+  if (TNumberText::DecimalDigits(value, MbrValueDecimals, digits) && AddDigits(digits, MbrValueDecimals)) return true;
+  for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
+    if (decimals != MbrValueDecimals && TNumberText::DecimalDigits(value, decimals, digits) &&
+        AddDigits(digits, decimals)) {
+      MbrValueDecimals = decimals;
+      MbrValueMisses.Note(false);
+      return true;
+    }
+  }
+  MbrValueMisses.Note(true);
+  return false;
+}
+
+inline bool TDecimalCensus::AddDigits(std::int64_t digits, int decimals) {
   TWindow& window = MbrWindows[decimals];
   std::uint64_t index = static_cast<std::uint64_t>(digits - window.base);
   if (index >= window.counts.size()) {
@@ -81,7 +112,7 @@ inline bool TDecimalCensus::Add(const char* text, std::size_t length) {
     index = static_cast<std::uint64_t>(digits - window.base);
   }
   TCounter* counter = &window.counts[index];
-  __builtin_prefetch(counter, 1);
+  TMachineWords::PrefetchForWrite(counter);
   TPending& slot = MbrPending[MbrNext];
   MbrNext = (MbrNext + 1) % kPending;
   if (slot.counter != nullptr) Raise(slot);

@@ -1,6 +1,8 @@
 #include "TDecimalCensus.h"
 
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,5 +55,45 @@ TEST(DecimalCensus, RefusesValuesBeyondItsCountersAndCarriesFullCounters) {
   ASSERT_TRUE(decimals.Add("7.5", 3));
   const Counts expected{{7, 10}, {7.5, 1}};
   EXPECT_EQ(Collect(decimals), expected);
+}
+TEST(DecimalCensus, TakesTheValuesOfPlainDecimalsAndNoOtherValue) {
+  // Values read from plain decimals, mixed so that the number of decimals tried
+  // first keeps changing: elevations of 0 to 2 decimals in a narrow range, which
+  // the counters must all take, then decimals of every length, which they take
+  // as far as the counters reach.
+  std::mt19937_64 random(8);
+  std::map<double, long> taken;
+  TDecimalCensus decimals;
+  long refusedPlain = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const bool narrow = i < 20000;
+    std::string text = !narrow && random() % 2 ? "-" : "";
+    if (narrow) {
+      text += std::to_string(1000 + random() % 1000);
+      const int places = static_cast<int>(random() % 3);
+      if (places > 0) text += ".";
+      for (int d = 0; d < places; ++d) text += static_cast<char>('0' + random() % 10);
+    } else {
+      const int count = 1 + static_cast<int>(random() % TNumberText::kMaxPlainDigits);
+      const int point = static_cast<int>(random() % (count + 1));
+      for (int d = 0; d < count; ++d) {
+        if (d == point) text += '.';
+        text += static_cast<char>('1' + random() % 9);
+      }
+    }
+    double value;
+    ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value));
+    if (decimals.AddValue(value)) {
+      ++taken[value];
+    } else {
+      ASSERT_FALSE(narrow) << text;
+      ++refusedPlain;
+    }
+  }
+  EXPECT_LT(refusedPlain, 20000);
+  const double refused[] = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3, 1e15, -1e300, 5e-324,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (double value : refused) EXPECT_FALSE(decimals.AddValue(value)) << value;
+  EXPECT_EQ(Collect(decimals), Counts(taken.begin(), taken.end()));
 }
 }  // namespace

@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "TCellPlace.h"
 #include "TKeyBuckets.h"
 #include "TMissMeter.h"
+#include "TZeroCensus.h"
 
 // Counts cell values and hands them out in ascending order of value. Values are
 // kept in a hash table of bounded size; once it is full, new values are spilled
@@ -14,10 +16,9 @@
 // the end, so a grid of few distinct values costs a fixed amount of memory and a
 // grid of all-distinct values about 8 bytes a cell.
 //
-// 0 and -0 are one value. Its form is the one held by the first such cell in the
-// column-major order (by column from the west, each column from the north): the
-// callers say where each zero stands. NaN has no place in the order and is left
-// out; NaNCount() tells how many were.
+// 0 and -0 are one value, counted by a TZeroCensus: the callers say where each
+// cell stands. NaN has no place in the order and is left out; NaNCount() tells
+// how many were.
 class TValueCensus {
  public:
   // The table's largest size in slots, a power of two: 2 MB, 65536 values, which
@@ -27,15 +28,15 @@ class TValueCensus {
   // `maxSlots` (a power of two) bounds the table; values beyond half of it are spilled.
   explicit TValueCensus(std::size_t maxSlots = kMaxSlots);
 
-  // Counts one cell at (column, row).
-  void Add(double value, long column, long row) { Add(value, 1, column, row); }
-  // Counts `count` cells of one value; (column, row) is the first of them in the
-  // column-major order, which matters only for zeros.
-  void Add(double value, long count, long column, long row) {
+  // Counts one cell.
+  void Add(double value, TCellPlace place) { Add(value, 1, place); }
+  // Counts `count` cells of one value; `first` is the place of the first of them
+  // in the column-major order, which matters only for zeros.
+  void Add(double value, long count, TCellPlace first) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     if ((bits << 1) == 0) {
-      AddZero(bits != 0, count, column, row);
+      MbrZeros.Add(bits != 0, count, first);
     } else if (bits == MbrLastBits) {
       *MbrLastCount += count;
     } else if (value != value) {
@@ -148,11 +149,10 @@ class TValueCensus {
   template <class Visit>
   static void Walk(TValueCensus& first, TValueCensus* second, Visit& visit);
 
-  // The count of zeros in both censuses and the form that names them.
-  static long Zeros(const TValueCensus& first, const TValueCensus* second, double& form);
+  // The zeros of both censuses.
+  static TZeroCensus Zeros(const TValueCensus& first, const TValueCensus* second);
   void Release();
 
-  void AddZero(bool negative, long count, long column, long row);
   void AddToTable(std::uint64_t bits, long count);
   void Spill(std::uint64_t bits, long count);
   void BoundSpill();
@@ -179,7 +179,7 @@ class TValueCensus {
   // sample of the table's values once it is full.
   TKeyBuckets MbrSpill;
   bool MbrSpillBounded = false;
-  std::vector<TSlot> MbrSpillCounted;   // the same for counts of several cells, by order key
+  std::vector<TSlot> MbrSpillCounted;  // the same for counts of several cells, by order key
   // Once the table is full, values that miss it are spilled; when most do, the
   // next ones are spilled without a look at the table (the walk merges both).
   TMissMeter MbrMisses;
@@ -187,8 +187,7 @@ class TValueCensus {
   std::vector<TSlot> MbrEntries;
   bool MbrSorted = false;
 
-  long MbrZeroCount[2] = {0, 0};  // [0] for +0, [1] for -0
-  std::uint64_t MbrZeroFirst[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+  TZeroCensus MbrZeros;
   long MbrNaNCount = 0;
 };
 
@@ -202,11 +201,9 @@ void TValueCensus::Walk(TValueCensus& first, TValueCensus* second, Visit& visit)
 }
 
 template <class Visit>
-void TValueCensus::WalkStretch(const TValueCensus& first, const TValueCensus* second, TStretch stretch,
-                               Visit&& visit) {
-  double zeroForm = 0;
-  const long zeros = Zeros(first, second, zeroForm);
-  bool zerosDue = zeros > 0 && stretch.MbrLow <= kZeroKey && kZeroKey < stretch.MbrHigh;
+void TValueCensus::WalkStretch(const TValueCensus& first, const TValueCensus* second, TStretch stretch, Visit&& visit) {
+  const TZeroCensus zeros = Zeros(first, second);
+  bool zerosDue = zeros.Count() > 0 && stretch.MbrLow <= kZeroKey && kZeroKey < stretch.MbrHigh;
   TCursor a(&first, stretch.MbrLow);
   TCursor b(second, stretch.MbrLow);
   for (;;) {
@@ -215,7 +212,7 @@ void TValueCensus::WalkStretch(const TValueCensus& first, const TValueCensus* se
     std::uint64_t key = ka < kb ? ka : kb;
     if (key >= stretch.MbrHigh) key = kNoKey;
     if (zerosDue && key > kZeroKey) {
-      visit(zeroForm, zeros);
+      visit(zeros.Form(), zeros.Count());
       zerosDue = false;
     }
     if (key == kNoKey) break;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "TGridScanner.h"
+#include "TCellRule.h"
 #include "TValueCensus.h"
 
 namespace {
-// Half of these may fill; 32768 slots of 56 bytes stay in the second-level cache.
+// Half of these may fill; 32768 slots of 40 bytes stay in the second-level cache.
 const std::size_t kSlots = 1 << 15;
 const std::size_t kMaxUsed = kSlots / 2;
 
@@ -16,7 +16,8 @@ std::size_t HashText(std::uint64_t low, std::uint64_t high, std::uint32_t length
 }
 }  // namespace
 
-TTokenCensus::TTokenCensus(TValueCensus& values) : MbrValues(values), MbrSlots(kSlots, TEntry{}) {}
+TTokenCensus::TTokenCensus(TValueCensus& values, const TCellRule& rule)
+    : MbrValues(values), MbrRule(rule), MbrSlots(kSlots, TEntry{}) {}
 
 TTokenCensus::TEntry* TTokenCensus::Find(std::uint64_t low, std::uint64_t high, std::uint32_t length,
                                          std::size_t hash) {
@@ -26,10 +27,10 @@ TTokenCensus::TEntry* TTokenCensus::Find(std::uint64_t low, std::uint64_t high, 
   }
 }
 
-void TTokenCensus::Add(const char* text, std::size_t length, long row, long column) {
-  if (length > kMaxShortToken) return CountByValue(text, length, row, column);
+void TTokenCensus::Add(const char* text, std::size_t length, TCellPlace place) {
+  if (length > kMaxShortToken) return CountByValue(text, length, place);
   if (MbrDecimals.Add(text, length)) return;
-  if (MbrMisses.Bypass()) return CountByValue(text, length, row, column);
+  if (MbrMisses.Bypass()) return CountByValue(text, length, place);
   unsigned char bytes[kMaxShortToken] = {};
   std::memcpy(bytes, text, length);
   std::uint64_t low;
@@ -40,33 +41,29 @@ void TTokenCensus::Add(const char* text, std::size_t length, long row, long colu
   TEntry* e = Find(low, high, size, HashText(low, high, size));
   if (e->length != 0) {
     if (MbrUsed == kMaxUsed) MbrMisses.Note(false);
+    if (e->zero) return MbrValues.Add(e->value, place);
     ++e->count;
-    if (e->zero) {
-      // Zeros remember their first place in column-major order.
-      if (column < e->firstColumn || (column == e->firstColumn && row < e->firstRow)) {
-        e->firstColumn = column;
-        e->firstRow = row;
-      }
-    }
     return;
   }
   if (MbrUsed == kMaxUsed) {
     MbrMisses.Note(true);
-    return CountByValue(text, length, row, column);
+    return CountByValue(text, length, place);
   }
-  const double value = TGridScanner::ParseCell(text, length, row, column);
-  *e = TEntry{low, high, size, value == 0, value, 1, column, row};
+  const double value = MbrRule.Parse(text, length, place);
+  const bool zero = value == 0;
+  *e = TEntry{low, high, size, zero, value, zero ? 0 : 1};
   ++MbrUsed;
+  if (zero) MbrValues.Add(value, place);
 }
 
-void TTokenCensus::CountByValue(const char* text, std::size_t length, long row, long column) {
-  MbrValues.Add(TGridScanner::ParseCell(text, length, row, column), column, row);
+void TTokenCensus::CountByValue(const char* text, std::size_t length, TCellPlace place) {
+  MbrValues.Add(MbrRule.Parse(text, length, place), place);
 }
 
 void TTokenCensus::Finish() {
   MbrDecimals.Finish(MbrValues);
   for (const TEntry& e : MbrSlots)
-    if (e.length != 0) MbrValues.Add(e.value, e.count, e.firstColumn, e.firstRow);
+    if (e.length != 0 && !e.zero) MbrValues.Add(e.value, e.count, TCellPlace{});
   MbrSlots.clear();
   MbrSlots.shrink_to_fit();
   MbrUsed = 0;

@@ -45,11 +45,11 @@ void TDecimalCensus::Finish(TValueCensus& values) {
     for (std::size_t i = 0; i < window.counts.size(); ++i)
       if (window.counts[i] != 0)
         values.Add(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals),
-                   window.counts[i], 0, 0);
+                   window.counts[i], TCellPlace{});
     window = TWindow{};
   }
   for (const TCarry& carry : MbrCarries)
-    values.Add(TNumberText::PlainDecimalValue(carry.digits, carry.decimals), MbrCounterLimit, 0, 0);
+    values.Add(TNumberText::PlainDecimalValue(carry.digits, carry.decimals), MbrCounterLimit, TCellPlace{});
   MbrCarries.clear();
   MbrCounters = 0;
 }

@@ -27,7 +27,7 @@ TEST(ValueCensus, CountsExactlyAcrossTheTableTheSpillAndCountedSpills) {
   TValueCensus census(1 << 10);
   std::map<double, long> expected;
   const auto add = [&](double value, long count) {
-    census.Add(value, count, 0, 0);
+    census.Add(value, count, TCellPlace{});
     expected[value] += count;
   };
   for (long i = 0; i < 20000; ++i) {
@@ -46,7 +46,7 @@ TEST(ValueCensus, AHintOfTheCellsToComeChangesNoCount) {
     SCOPED_TRACE(hint);
     TValueCensus census(1 << 10);
     census.ExpectCells(hint);
-    for (long i = 0; i < 6000; ++i) census.Add(static_cast<double>((i * 7919) % 5000) - 2500.5, 0, 0);
+    for (long i = 0; i < 6000; ++i) census.Add(static_cast<double>((i * 7919) % 5000) - 2500.5, TCellPlace{});
     const Counts counts = Walk(census);
     ASSERT_EQ(counts.size(), 5000u);
     if (reference.empty()) reference = counts;
@@ -65,7 +65,7 @@ TEST(ValueCensus, CountsExactlyWhenTheSpillIsSortedOnTwoThreads) {
   for (long i = 0; i < cells; ++i) {
     const double value = i % 1000 == 0 ? (i % 2000 == 0 ? -0.0 : 0.0) : i % 7 == 0 ? 0.5 : uniform(random);
     values.push_back(value);
-    census.Add(value, i, 0);
+    census.Add(value, TCellPlace{i, 0});
   }
   std::sort(values.begin(), values.end());
   Counts expected;
@@ -86,10 +86,10 @@ TEST(ValueCensus, CountsExactlyWhenTheSpillIsSortedOnTwoThreads) {
 TEST(ValueCensus, ZeroTakesTheFormOfTheFirstInColumnMajorOrderAndNaNIsLeftOut) {
   TValueCensus census;
   const double nan = std::nan("");
-  census.Add(0.0, 2, 3, 0);  // two cells, the first at column 3, row 0
-  census.Add(-0.0, 1, 2, 9);
-  census.Add(nan, 0, 0);
-  census.Add(-1e300, 1, 0);
+  census.Add(0.0, 2, TCellPlace{3, 0});  // two cells, the first at column 3, row 0
+  census.Add(-0.0, 1, TCellPlace{2, 9});
+  census.Add(nan, TCellPlace{});
+  census.Add(-1e300, TCellPlace{1, 0});
   const Counts counts = Walk(census);
   ASSERT_EQ(counts.size(), 2u);
   EXPECT_EQ(counts[0], std::make_pair(-1e300, 1L));
@@ -108,7 +108,7 @@ TEST(ValueCensus, StretchesOfTwoCensusesMakeUpTheirWalk) {
     for (long i = 0; i < 3000; ++i) {
       const double zero = seed == 2 && i == 0 ? -0.0 : 0.0;
       const double value = i % 97 == 0 ? zero : i % 5 == 0 ? 0.5 * (i % 40) : uniform(random);
-      census.Add(value, i % 3 == 0 ? 4 : 1, firstColumn + i, 0);
+      census.Add(value, i % 3 == 0 ? 4 : 1, TCellPlace{firstColumn + i, 0});
     }
   };
   Counts whole;
@@ -116,9 +116,8 @@ TEST(ValueCensus, StretchesOfTwoCensusesMakeUpTheirWalk) {
     TValueCensus first(1 << 10), second(1 << 10);
     fill(first, 1, 10);
     fill(second, 2, 0);
-    TValueCensus::ForEachAscending(first, second, [&whole](double value, long count) {
-      whole.emplace_back(value, count);
-    });
+    TValueCensus::ForEachAscending(first, second,
+                                   [&whole](double value, long count) { whole.emplace_back(value, count); });
   }
   ASSERT_GT(whole.size(), 4000u);
   const auto zero = std::find_if(whole.begin(), whole.end(), [](const auto& c) { return c.first == 0; });
@@ -135,9 +134,8 @@ TEST(ValueCensus, StretchesOfTwoCensusesMakeUpTheirWalk) {
     EXPECT_LE(stretches.size(), count);
     Counts walked;
     for (const auto& stretch : stretches) {
-      TValueCensus::WalkStretch(first, &second, stretch, [&walked](double value, long n) {
-        walked.emplace_back(value, n);
-      });
+      TValueCensus::WalkStretch(first, &second, stretch,
+                                [&walked](double value, long n) { walked.emplace_back(value, n); });
     }
     ASSERT_EQ(walked.size(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) {

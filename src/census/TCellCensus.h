@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "TCellPlace.h"
+#include "TCellRule.h"
+#include "TDecimalCensus.h"
+#include "TTokenCensus.h"
+#include "TValueCensus.h"
+
+// The one way into the census: the cells of a map, given as values, and the
+// cells of a grid file, given as the text of their tokens, both with their
+// places. Tokens are read by the census's TCellRule (TTokenCensus); values go
+// straight to the value census (TValueCensus), which hands every distinct value
+// out with its count in ascending order.
+class TCellCensus {
+ public:
+  using TStretch = TValueCensus::TStretch;
+
+  explicit TCellCensus(const TCellRule& rule = TCellRule::Strict());
+  ~TCellCensus();
+  TCellCensus(const TCellCensus&) = delete;
+  TCellCensus& operator=(const TCellCensus&) = delete;
+
+  // Says how many cells at most are still to come (see TValueCensus::ExpectCells).
+  void ExpectCells(long long cells) { MbrValues.ExpectCells(cells); }
+
+  // A value of a plain decimal is counted by its digits (TDecimalCensus), any
+  // other by its bits.
+  void AddValue(double value, TCellPlace place) {
+    if (!MbrValueDecimals.AddValue(value)) MbrValues.Add(value, place);
+  }
+  // Reads the token by the rule, which throws for a token that is no cell value.
+  void AddToken(const char* text, std::size_t length, TCellPlace place) {
+    TTokenCensus* tokens = MbrTokens.get();
+    if (tokens == nullptr) tokens = MakeTokens();
+    tokens->Add(text, length, place);
+  }
+
+  // Ends the counting and sorts what was counted, on two threads for a long list
+  // when `shareWork` is set (a census counted on a thread of its own is sorted
+  // there). Done by the walks when not done before. Nothing may be added after.
+  void Finish(bool shareWork = true);
+
+  // The NaN cells, which have no place in the order and are left out of the walks.
+  long NaNCount() const { return MbrValues.NaNCount(); }
+
+  // Calls visit(value, count) for every distinct value, in ascending order; 0 and
+  // -0 are one value. Consumes the census.
+  template <class Visit>
+  void ForEachAscending(Visit&& visit) {
+    Finish();
+    MbrValues.ForEachAscending(visit);
+  }
+
+  // The same for two censuses of the parts of one grid: each value once, with the
+  // sum of its counts. Consumes both.
+  template <class Visit>
+  static void ForEachAscending(TCellCensus& first, TCellCensus& second, Visit&& visit) {
+    first.Finish();
+    second.Finish();
+    TValueCensus::ForEachAscending(first.MbrValues, second.MbrValues, visit);
+  }
+
+  // About the number of lines of the walk of two finished censuses, and the walk
+  // cut into at most `count` stretches that may be walked on two threads at once.
+  static std::size_t Items(const TCellCensus& first, const TCellCensus& second) {
+    return first.MbrValues.Items() + second.MbrValues.Items();
+  }
+  static std::vector<TStretch> Cut(const TCellCensus& first, const TCellCensus& second, std::size_t count) {
+    return TValueCensus::Cut(first.MbrValues, &second.MbrValues, count);
+  }
+  template <class Visit>
+  static void WalkStretch(const TCellCensus& first, const TCellCensus& second, TStretch stretch, Visit&& visit) {
+    TValueCensus::WalkStretch(first.MbrValues, &second.MbrValues, stretch, visit);
+  }
+
+ private:
+  TTokenCensus* MakeTokens();
+
+  const TCellRule& MbrRule;
+  TValueCensus MbrValues;
+  TDecimalCensus MbrValueDecimals;
+  // Made at the first token: a census of values alone needs none of its tables.
+  std::unique_ptr<TTokenCensus> MbrTokens;
+};

@@ -1,0 +1,74 @@
+#include "TGridFileCensus.h"
+
+#include <atomic>
+#include <memory>
+
+#include "TTwoThreads.h"
+
+namespace {
+// Thrown into the second part's reading when the first part has failed.
+struct TCancelled {};
+
+// Counts the cells of one part; returns the index of the first cell not counted.
+long long CountPart(TGridFileParts::TPart& part, long long cells, TCellCensus& census) {
+  census.ExpectCells(cells - part.FirstCell());
+  return part.Read(
+      [&census](const char* text, std::size_t length, TCellPlace place) { census.AddToken(text, length, place); });
+}
+}  // namespace
+
+TGridFileCensus::TGridFileCensus(const std::string& name, std::function<void(unsigned long long)> onRead,
+                                 long long split) {
+  TGridFileParts parts(name, split);
+  Count(parts, onRead);
+}
+
+TGridFileCensus::TGridFileCensus(const std::string& name, const TGridHeader& header, long long cellsStart,
+                                 const TCellRule& rule, std::function<void(unsigned long long)> onRead, long long split)
+    : MbrFirst(rule), MbrSecond(rule) {
+  TGridFileParts parts(name, header, cellsStart, split);
+  Count(parts, onRead);
+}
+
+void TGridFileCensus::Count(TGridFileParts& parts, const std::function<void(unsigned long long)>& onRead) {
+  const long long cells = parts.Header().Cells();
+  if (!parts.TwoParts()) {
+    if (onRead) parts.First().OnRead(onRead);
+    CountPart(parts.First(), cells, MbrFirst);
+    MbrFirst.Finish();
+    MbrSecond.Finish();
+    return;
+  }
+
+  std::atomic<bool> cancelled{false};
+  std::atomic<unsigned long long> secondBytes{0};
+  long long firstReached = 0;
+  std::unique_ptr<TGridFileParts::TPart> second;
+  TTwoThreads::Run(
+      [&] {
+        try {
+          second = parts.OpenSecond([&cancelled, &secondBytes](unsigned long long bytes) {
+            if (cancelled.load(std::memory_order_relaxed)) throw TCancelled{};
+            secondBytes.store(bytes, std::memory_order_relaxed);
+          });
+          CountPart(*second, cells, MbrSecond);
+          MbrSecond.Finish(false);
+        } catch (const char* message) {
+          // The text lives in storage of this thread, which ends here.
+          throw std::string(message);
+        }
+      },
+      [&] {
+        try {
+          parts.First().OnRead([&onRead, &secondBytes](unsigned long long bytes) {
+            if (onRead) onRead(bytes + secondBytes.load(std::memory_order_relaxed));
+          });
+          firstReached = CountPart(parts.First(), cells, MbrFirst);
+          MbrFirst.Finish(false);
+        } catch (...) {
+          cancelled = true;
+          throw;
+        }
+      });
+  parts.CheckJoin(firstReached, *second);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <streambuf>
+
+class TByteSource;
+
+// A stream buffer that reads a TByteSource in large chunks, for the scanner to
+// read in place, and keeps the line number of every byte still in its buffer: the
+// line ends of each chunk are counted once, when the next chunk replaces it, so
+// telling the line of a byte costs nothing until it is asked. The last bytes of a
+// chunk stay before the next one, so a short token read just before a refill can
+// be put back (sputbackc).
+class TChunkBuffer : public std::streambuf {
+ public:
+  static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+  // `source` must outlive the buffer.
+  explicit TChunkBuffer(TByteSource& source);
+
+  // The line, from 1, of a byte of the current chunk, or of its end.
+  long long LineOf(const char* byte) const;
+  // The line of the next byte to be read.
+  long long LineOfNext() const { return LineOf(gptr()); }
+  // The last line of what was read so far that holds more than white space, as
+  // far as the current chunk tells (1 for nothing).
+  long long LineOfEnd() const;
+
+  // The bytes of text before the next byte to be read.
+  long long Offset() const { return MbrChunkStart + (gptr() - eback()); }
+
+  // Calls onChunk() after each chunk is read.
+  void OnChunk(std::function<void()> onChunk) { MbrOnChunk = std::move(onChunk); }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  TByteSource& MbrSource;
+  std::unique_ptr<char[]> MbrBuffer;
+  // Line ends before the current chunk, and whether the last byte before it is one.
+  long long MbrLineEnds = 0;
+  // The bytes of text before the current chunk.
+  long long MbrChunkStart = 0;
+  bool MbrEndsWithLineEnd = false;
+  bool MbrEnded = false;
+  std::function<void()> MbrOnChunk;
+};

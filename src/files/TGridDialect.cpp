@@ -1,0 +1,256 @@
+#include "TGridDialect.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "TGridScanner.h"
+#include "TLineFault.h"
+#include "TNumberText.h"
+
+namespace {
+const char kComment = '#';
+const char kLineEnd = '\n';
+const unsigned char kByteOrderMark[] = {0xef, 0xbb, 0xbf};
+const long kMaxDimension = INT32_MAX;
+
+// The keys read; every other key is passed over.
+enum class TKey { Ncols, Nrows, XCorner, YCorner, XCentre, YCentre, CellSize, Dx, Dy, NoData, Count };
+struct TKeyName {
+  const char* name;
+  TKey key;
+};
+const TKeyName kKeyNames[] = {
+    {"ncols", TKey::Ncols},       {"nrows", TKey::Nrows},         {"xllcorner", TKey::XCorner},
+    {"yllcorner", TKey::YCorner}, {"xllcenter", TKey::XCentre},   {"yllcenter", TKey::YCentre},
+    {"cellsize", TKey::CellSize}, {"dx", TKey::Dx},               {"dy", TKey::Dy},
+    {"xcellsize", TKey::Dx},      {"ycellsize", TKey::Dy},        {"nodata_value", TKey::NoData},
+    {"nodata", TKey::NoData},
+};
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(int c) { return IsBlank(c) || c == kLineEnd; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A token shown in a message, quoted.
+std::string Quoted(const std::string& token) {
+  return "\"" + TGridScanner::ShownToken(token.data(), token.size()) + "\"";
+}
+
+// Letter-case-blind comparison of the special values.
+bool SameWord(const char* text, std::size_t length, const char* word) {
+  std::size_t i = 0;
+  for (; i < length && word[i] != '\0'; ++i)
+    if (Lower(text[i]) != word[i]) return false;
+  return i == length && word[i] == '\0';
+}
+
+// The tokens of the header, one at a time, with the line of each.
+class THeaderTokens {
+ public:
+  explicit THeaderTokens(std::streambuf& in) : MbrIn(in) { SkipByteOrderMark(); }
+
+  // The next token, or false at the end of the input. `firstOnLine` tells whether
+  // it starts its line. Comment lines are passed over where a line starts.
+  bool Next(std::string& token, bool& firstOnLine) {
+    int c;
+    for (;;) {
+      while (IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
+      if (c == std::streambuf::traits_type::eof()) return false;
+      if (c == kLineEnd) {
+        MbrIn.sbumpc();
+        ++MbrLine;
+        MbrLineStarted = false;
+        continue;
+      }
+      if (c == kComment && !MbrLineStarted) {
+        SkipLine();
+        continue;
+      }
+      break;
+    }
+    firstOnLine = !MbrLineStarted;
+    MbrLineStarted = true;
+    token.clear();
+    while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !IsSpace(c)) {
+      if (token.size() == TGridDialect::kMaxTokenLength)
+        throw TLineFault(MbrLine, "a token is longer than " + std::to_string(TGridDialect::kMaxTokenLength) +
+                                      " characters");
+      token += static_cast<char>(c);
+      MbrIn.sbumpc();
+    }
+    return true;
+  }
+
+  // Passes over the rest of the current line.
+  void SkipLine() {
+    int c;
+    while ((c = MbrIn.sbumpc()) != std::streambuf::traits_type::eof() && c != kLineEnd) {
+    }
+    if (c == kLineEnd) ++MbrLine;
+    MbrLineStarted = false;
+  }
+
+  long long Line() const { return MbrLine; }
+
+ private:
+  void SkipByteOrderMark() {
+    for (unsigned char b : kByteOrderMark) {
+      if (MbrIn.sgetc() != b) return;  // a partial mark is left to be refused as a token
+      MbrIn.sbumpc();
+    }
+  }
+
+  std::streambuf& MbrIn;
+  long long MbrLine = 1;
+  bool MbrLineStarted = false;
+};
+
+// A token that starts as a number does, or is one: it starts the cells, where
+// the cell rule reads or refuses it ("1e999", "12abc").
+bool LooksLikeNumber(const std::string& token) {
+  const char c = token[0];
+  double value;
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+         TGridDialect::ReadNumber(token.data(), token.size(), value);
+}
+
+bool FindKey(const std::string& token, TKey& key) {
+  for (char c : token)
+    if (!IsLetter(c) && c != '_') return false;
+  std::string lower;
+  for (char c : token) lower += Lower(c);
+  for (const TKeyName& k : kKeyNames) {
+    if (lower == k.name) {
+      key = k.key;
+      return true;
+    }
+  }
+  key = TKey::Count;
+  return true;
+}
+
+const char* KeyName(TKey key) {
+  for (const TKeyName& k : kKeyNames)
+    if (k.key == key) return k.name;
+  return "";
+}
+
+// The values read, each with the line where its key stood (0 when missing).
+struct TValues {
+  double value[static_cast<int>(TKey::Count)] = {};
+  long long line[static_cast<int>(TKey::Count)] = {};
+  bool Has(TKey key) const { return line[static_cast<int>(key)] != 0; }
+  double Get(TKey key) const { return value[static_cast<int>(key)]; }
+};
+
+long WholeNumber(const TValues& v, TKey key, const std::string& text) {
+  const double value = v.Get(key);
+  if (!(value >= 0 && value <= kMaxDimension && value == std::floor(value)))
+    throw TLineFault(v.line[static_cast<int>(key)],
+                     std::string(KeyName(key)) + " " + Quoted(text) + " is not a whole number of cells");
+  return static_cast<long>(value);
+}
+
+// Each of the axes' two ways of giving the corner, or the size, once at most.
+void RefuseBoth(const TValues& v, TKey a, TKey b) {
+  if (v.Has(a) && v.Has(b))
+    throw TLineFault(std::max(v.line[static_cast<int>(a)], v.line[static_cast<int>(b)]),
+                     std::string("both ") + KeyName(a) + " and " + KeyName(b) + " are given");
+}
+}  // namespace
+
+bool TGridDialect::ReadNumber(const char* text, std::size_t length, double& value) {
+  if (TNumberText::ParseDecimal(text, length, value)) return true;
+  const bool negative = length > 0 && text[0] == '-';
+  const std::size_t sign = length > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const char* const word = text + sign;
+  const std::size_t wordLength = length - sign;
+  if (SameWord(word, wordLength, "nan")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  if (SameWord(word, wordLength, "inf") || SameWord(word, wordLength, "infinity")) {
+    value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  return false;
+}
+
+double TGridDialect::ParseCell(const char* text, std::size_t length, TCellPlace place) {
+  double value;
+  if (ReadNumber(text, length, value)) return value;
+  // Not a number by any rule: the canonical reader's message says so.
+  return TGridScanner::ParseCell(text, length, place);
+}
+
+TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
+  THeaderTokens tokens(in);
+  TValues v;
+  std::string texts[static_cast<int>(TKey::Count)];
+  TVariantHeader header;
+  std::string token;
+  bool firstOnLine = false;
+  long long endLine = 1;
+  while (tokens.Next(token, firstOnLine)) {
+    endLine = tokens.Line();
+    if (LooksLikeNumber(token)) {
+      // Where a key is due, a number starts the cells, on a line of its own or
+      // (as the canonical format allows) after the last header value.
+      header.firstCell = token;
+      header.firstCellLine = tokens.Line();
+      break;
+    }
+    if (token[0] == kComment) {
+      tokens.SkipLine();
+      continue;
+    }
+    TKey key;
+    if (!FindKey(token, key)) throw TLineFault(tokens.Line(), Quoted(token) + " is not a header key or a number");
+    if (key == TKey::Count) {
+      tokens.SkipLine();
+      continue;
+    }
+    const int k = static_cast<int>(key);
+    if (v.Has(key)) throw TLineFault(tokens.Line(), std::string(KeyName(key)) + " is given twice");
+    const long long keyLine = tokens.Line();
+    if (!tokens.Next(token, firstOnLine))
+      throw TLineFault(keyLine, std::string(KeyName(key)) + " has no value");
+    if (!ReadNumber(token.data(), token.size(), v.value[k]))
+      throw TLineFault(tokens.Line(), "the value " + Quoted(token) + " of " + KeyName(key) + " is not a number");
+    if (key != TKey::NoData && !std::isfinite(v.value[k]))
+      throw TLineFault(tokens.Line(), "the value " + Quoted(token) + " of " + KeyName(key) + " is not finite");
+    v.line[k] = keyLine;
+    endLine = tokens.Line();
+    texts[k] = token;
+  }
+
+  const auto require = [&](TKey key) {
+    if (!v.Has(key)) throw TLineFault(header.firstCell.empty() ? endLine : header.firstCellLine,
+                                      std::string("the header has no ") + KeyName(key));
+  };
+  require(TKey::Ncols);
+  require(TKey::Nrows);
+  header.ncols = WholeNumber(v, TKey::Ncols, texts[static_cast<int>(TKey::Ncols)]);
+  header.nrows = WholeNumber(v, TKey::Nrows, texts[static_cast<int>(TKey::Nrows)]);
+  RefuseBoth(v, TKey::CellSize, TKey::Dx);
+  RefuseBoth(v, TKey::CellSize, TKey::Dy);
+  RefuseBoth(v, TKey::XCorner, TKey::XCentre);
+  RefuseBoth(v, TKey::YCorner, TKey::YCentre);
+  if (v.Has(TKey::CellSize)) {
+    header.dx = header.dy = v.Get(TKey::CellSize);
+  } else {
+    if (!v.Has(TKey::Dx) && !v.Has(TKey::Dy)) require(TKey::CellSize);
+    require(TKey::Dx);
+    require(TKey::Dy);
+    header.dx = v.Get(TKey::Dx);
+    header.dy = v.Get(TKey::Dy);
+  }
+  header.xllcorner = v.Has(TKey::XCentre) ? v.Get(TKey::XCentre) - header.dx / 2 : v.Get(TKey::XCorner);
+  header.yllcorner = v.Has(TKey::YCentre) ? v.Get(TKey::YCentre) - header.dy / 2 : v.Get(TKey::YCorner);
+  header.hasNoData = v.Has(TKey::NoData);
+  header.nodata = v.Get(TKey::NoData);
+  return header;
+}

@@ -1,0 +1,183 @@
+#include "TCensusCommand.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TValueCountCommand.h"
+#include "TestSupport.h"
+
+namespace {
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Census(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"gridcensus"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = TCensusCommand::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+Outcome Tally(const std::string& file) {
+  const char* argv[] = {"gridtally", file.c_str()};
+  std::ostringstream out, err;
+  const int status = TValueCountCommand::Run(2, argv, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Runs the built program through the shell, for standard input.
+Outcome Shell(const std::string& command, const TempDir& dir) {
+  const std::string out = dir.Path("out"), err = dir.Path("err");
+  const int raw = std::system((command + " >" + out + " 2>" + err).c_str());
+  return {WEXITSTATUS(raw), ReadFile(out), ReadFile(err)};
+}
+
+const char* const kCanonical =
+    "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 2\nNODATA_value -9999\n5 0 -9999\n-0 1.0000001 1.0000002\n";
+
+TEST(GridcensusCommand, WritesGridtallysBytesForWhatGridtallyReads) {
+  TempDir dir;
+  std::string big = "ncols 700\nnrows 600\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
+  for (long long i = 0; i < 700 * 600; ++i) big += std::to_string(i * 7919 % 100003) + (i % 700 == 699 ? "\n" : " ");
+  for (const std::string& file : {dir.Write("small.asc", kCanonical), dir.Write("big.asc", big),
+                                  std::string(GRIDTALLY_REALWORLD_DIR) + "/circuitscape-resistance_testarea1.asc"}) {
+    SCOPED_TRACE(file);
+    const Outcome tally = Tally(file);
+    ASSERT_EQ(tally.status, 0);
+    const Outcome census = Census({file});
+    EXPECT_EQ(census.status, 0);
+    EXPECT_EQ(census.out, tally.out);
+    EXPECT_EQ(census.err, "");
+  }
+}
+
+TEST(GridcensusCommand, OptionsShapeTheLines) {
+  TempDir dir;
+  // dx 2 by dy 3: a cell covers 6; 8 cells, 2 of them the no-data value, one NaN.
+  const std::string grid =
+      dir.Write("g.asc", "NCOLS 4\nNROWS 2\nDX 2\nDY 3\nNODATA -1\n-1 0.1 1234567.5 nan\n-1 0.1 -inf 7\n");
+  struct Case {
+    std::vector<std::string> options;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{}, "-inf 1\n-1 2\n0.1 2\n7 1\n1.23457e+06 1\nnan 1\n"},
+      {{"-n"}, "-inf 1\n0.1 2\n7 1\n1.23457e+06 1\nnan 1\n"},
+      {{"-p", "-a"}, "-inf 1 12.5 6\n-1 2 25 12\n0.1 2 25 12\n7 1 12.5 6\n1.23457e+06 1 12.5 6\nnan 1 12.5 6\n"},
+      {{"-n", "-p"}, "-inf 1 16.6667\n0.1 2 33.3333\n7 1 16.6667\n1.23457e+06 1 16.6667\nnan 1 16.6667\n"},
+      {{"--digits", "9"}, "-inf 1\n-1 2\n0.1 2\n7 1\n1234567.5 1\nnan 1\n"},
+      {{"--digits", "1"}, "-inf 1\n-1 2\n0.1 2\n7 1\n1e+06 1\nnan 1\n"},
+      {{"--exact"}, "-inf 1\n-1 2\n0.1 2\n7 1\n1234567.5 1\nnan 1\n"},
+      {{"--format", "csv", "-n", "-a"},
+       "value,count,area\n-inf,1,6\n0.1,2,12\n7,1,6\n1.23457e+06,1,6\nnan,1,6\n"},
+      {{"--format", "json", "-p"},
+       "[\n{\"value\": \"-inf\", \"count\": 1, \"percent\": 12.5},\n{\"value\": -1, \"count\": 2, \"percent\": 25},\n"
+       "{\"value\": 0.1, \"count\": 2, \"percent\": 25},\n{\"value\": 7, \"count\": 1, \"percent\": 12.5},\n"
+       "{\"value\": 1.23457e+06, \"count\": 1, \"percent\": 12.5},\n{\"value\": \"nan\", \"count\": 1, \"percent\": "
+       "12.5}\n]\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(grid);
+    SCOPED_TRACE(args.front());
+    const Outcome o = Census(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, "");
+  }
+  EXPECT_EQ(Census({"--format", "json", dir.Write("empty.asc", "ncols 0\nnrows 0\ncellsize 1\n")}).out, "[]\n");
+}
+
+TEST(GridcensusCommand, CountsSeveralFilesAsOneGridOfTiles) {
+  TempDir dir;
+  // The first tile's first zero in column order is -0, and it names the pair.
+  const std::string west = dir.Write("west.asc", "ncols 2\nnrows 2\ncellsize 1\nnodata_value 5\n5 0\n-0 nan\n");
+  const std::string east = dir.Write("east.asc.gz", "");
+  ASSERT_EQ(std::system(("printf 'ncols 1\\nnrows 2\\ncellsize 2\\nnodata_value 0\\n0\\n5\\n' | gzip -c > " + east)
+                            .c_str()),
+            0);
+  Outcome o = Census({west, east});
+  EXPECT_EQ(o.out, "-0 3\n5 2\nnan 1\n");
+  o = Census({"-a", east, west});
+  EXPECT_EQ(o.out, "0 3 6\n5 2 5\nnan 1 1\n");
+  // Each tile leaves out its own no-data value.
+  o = Census({"-n", "-p", "-a", west, east});
+  EXPECT_EQ(o.out, "-0 2 50 2\n5 1 25 4\nnan 1 25 1\n");
+}
+
+TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
+  TempDir dir;
+  const std::string missing = dir.Path("missing.asc");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string valley = dir.Write("valley.asc", "ncols 60\nNROWS2\n");
+  const std::string comma = dir.Write("comma.asc", "ncols 2\nnrows 2\ncellsize 1\n1 2\n\n3 1,5\n");
+  const std::string overflow = dir.Write("overflow.asc", "ncols 2\nnrows 1\ncellsize 1\n1e999 2\n");
+  const std::string few = dir.Write("few.asc", "ncols 2\nnrows 2\ncellsize 1\n1 2\n3\n\n");
+  const std::string badFirst = dir.Write("first.asc", "ncols 2\nnrows 1\ncellsize 1\n\n1e999 1\n");
+  const std::string variant = dir.Write("variant.asc", "NCOLS 1\nnrows 1\ncellsize 1\n1\n");
+  const Case cases[] = {
+      {{valley}, 1, "gridcensus: " + valley + ":2: \"NROWS2\" is not a header key or a number\n"},
+      {{comma}, 1, "gridcensus: " + comma + ":6: cell value \"1,5\" at row 2, column 2 is not a number\n"},
+      {{overflow}, 1, "gridcensus: " + overflow + ":4: cell value \"1e999\" at row 1, column 1 is not a number\n"},
+      {{badFirst}, 1, "gridcensus: " + badFirst + ":5: cell value \"1e999\" at row 1, column 1 is not a number\n"},
+      {{few}, 1, "gridcensus: " + few + ":5: the grid ends after 3 of its 4 cells\n"},
+      {{few, missing}, 1, "gridcensus: " + few + ":5: the grid ends after 3 of its 4 cells\n"},
+      {{missing}, 1, "gridcensus: Unable to open file " + missing + "\n"},
+      {{"--strict", variant}, 1, "File format error: expected to find ncols tag\n"},
+      {{"--strict", few}, 1, "File format error: expected to find xllcorner tag\n"},
+      {{"--digits", "0", variant}, 2, "Usage: gridcensus [OPTION]... [FILE]... (--digits: Value 0 not in range 1 to 17)\n"},
+      {{"--format", "xml", variant}, 2, ""},
+      {{"--exact", "--digits", "3", variant}, 2, ""},
+      {{"--no-such-option"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome o = Census(c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, "");
+    if (c.err.empty()) {
+      EXPECT_EQ(o.err.rfind("Usage: gridcensus [OPTION]... [FILE]...", 0), 0u) << o.err;
+      EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    } else {
+      EXPECT_EQ(o.err, c.err);
+    }
+  }
+}
+
+TEST(GridcensusCommand, HelpAndVersionGoToStandardOutput) {
+  Outcome o = Census({"--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("--skip-nodata"), std::string::npos);
+  EXPECT_EQ(o.err, "");
+  o = Census({"-V"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, std::string("gridcensus ") + GRIDTALLY_PROJECT_VERSION + "\n");
+}
+
+TEST(GridcensusCommand, ReadsStandardInputPlainOrCompressed) {
+  TempDir dir;
+  const std::string grid = dir.Write("g.asc", kCanonical);
+  const std::string expected = Tally(grid).out + "";
+  const std::string exe = GRIDCENSUS_EXE;
+  for (const std::string& command : {exe + " < " + grid, "cat " + grid + " | " + exe + " -",
+                                     "gzip -c " + grid + " | " + exe, "gzip -c " + grid + " | " + exe + " --strict"}) {
+    SCOPED_TRACE(command);
+    const Outcome o = Shell(command, dir);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, expected);
+    EXPECT_EQ(o.err, "");
+  }
+  const Outcome o = Shell("printf 'ncols 1\\nnrows 1\\ncellsize 1\\n1x\\n' | " + exe, dir);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "gridcensus: standard input:4: cell value \"1x\" at row 1, column 1 is not a number\n");
+}
+}  // namespace

@@ -1,0 +1,132 @@
+#include "TGridDialect.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "TLineFault.h"
+#include "TestSupport.h"
+
+namespace {
+TVariantHeader Read(const std::string& text) {
+  std::istringstream in(text);
+  return TGridDialect::ReadHeader(*in.rdbuf());
+}
+
+// "line: what" of the fault the header's reading throws, or "<none>".
+std::string Fault(const std::string& text) {
+  try {
+    Read(text);
+  } catch (const TLineFault& fault) {
+    return std::to_string(fault.Line()) + ": " + fault.What();
+  }
+  return "<none>";
+}
+
+TEST(GridDialect, ReadsTheHeaderVariants) {
+  struct Case {
+    const char* name;
+    std::string text;
+    long ncols, nrows;
+    double xll, yll, dx, dy;
+    bool hasNoData;
+    double nodata;
+    const char* firstCell;
+    long long firstCellLine;
+  };
+  const Case cases[] = {
+      {"canonical", "ncols 2\nnrows 3\nxllcorner 1\nyllcorner 2\ncellsize 4\nNODATA_value -9\n5 6\n", 2, 3, 1, 2, 4, 4,
+       true, -9, "5", 7},
+      {"keys in any case and order", "NROWS 3\nCellSize 4\nNCOLS 2\nYLLCORNER 2\nxllCorner 1\n5\n", 2, 3, 1, 2, 4, 4,
+       false, 0, "5", 6},
+      {"centres move out by half a cell", "ncols 1\nnrows 1\nxllcenter 10\nyllcenter 20\ndx 2\ndy 4\nnodata 0\n7\n", 1,
+       1, 9, 18, 2, 4, true, 0, "7", 8},
+      {"xcellsize and ycellsize, no corner", "ncols 1\nnrows 1\nXCELLSIZE 3\nYCELLSIZE 5\n-1\n", 1, 1, 0, 0, 3, 5,
+       false, 0, "-1", 5},
+      {"comments, unknown keys, blank lines, CRLF and a byte-order mark",
+       "\xef\xbb\xbf# made by hand\r\nncols 1\r\n\r\nPROJECTION UTM 33 north\r\nnrows 1\r\n#\r\ncellsize 1\r\n"
+       "nodata_value nan\r\n  nan\r\n",
+       1, 1, 0, 0, 1, 1, true, NAN, "nan", 9},
+      {"values on the next line and cells after the last one, as the canonical format allows",
+       "ncols\n1\nnrows 1 xllcorner 0 yllcorner 0 cellsize 1 NODATA_value -9999 8\n", 1, 1, 0, 0, 1, 1, true, -9999,
+       "8", 3},
+      {"whole numbers written as reals", "ncols 2.0\nnrows 1e1\ncellsize 1\n", 2, 10, 0, 0, 1, 1, false, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TVariantHeader h = Read(c.text);
+    EXPECT_EQ(h.ncols, c.ncols);
+    EXPECT_EQ(h.nrows, c.nrows);
+    EXPECT_EQ(h.xllcorner, c.xll);
+    EXPECT_EQ(h.yllcorner, c.yll);
+    EXPECT_EQ(h.dx, c.dx);
+    EXPECT_EQ(h.dy, c.dy);
+    EXPECT_EQ(h.hasNoData, c.hasNoData);
+    if (c.hasNoData && std::isnan(c.nodata)) {
+      EXPECT_TRUE(std::isnan(h.nodata));
+    } else if (c.hasNoData) {
+      EXPECT_EQ(h.nodata, c.nodata);
+    }
+    EXPECT_EQ(h.firstCell, c.firstCell);
+    EXPECT_EQ(h.firstCellLine, c.firstCellLine);
+  }
+}
+
+TEST(GridDialect, RefusesWithTheLineAndWhatWasFound) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"ncols 60\nNROWS2\n", "2: \"NROWS2\" is not a header key or a number"},
+      {"ncols 2.5\nnrows 1\ncellsize 1\n1 2\n", "1: ncols \"2.5\" is not a whole number of cells"},
+      {"ncols -2\nnrows 1\ncellsize 1\n", "1: ncols \"-2\" is not a whole number of cells"},
+      {"ncols 2\nnrows 1\ncellsize abc\n", "3: the value \"abc\" of cellsize is not a number"},
+      {"ncols 2\nnrows 1\ncellsize 1,5\n", "3: the value \"1,5\" of cellsize is not a number"},
+      {"ncols 2\nnrows 1\ncellsize 1e999\n", "3: the value \"1e999\" of cellsize is not a number"},
+      {"ncols 2\nnrows 1\ncellsize inf\n", "3: the value \"inf\" of cellsize is not finite"},
+      {"ncols 2\nnrows 1\n\n1 2\n", "4: the header has no cellsize"},
+      {"ncols 2\nnrows 1\ndx 1\n1 2\n", "4: the header has no dy"},
+      {"nrows 1\ncellsize 1\n", "2: the header has no ncols"},
+      {"ncols 2\nnrows 1\ncellsize 1\ndx 1\n", "4: both cellsize and dx are given"},
+      {"ncols 2\nnrows 1\ncellsize 1\nxllcorner 0\nxllcenter 0\n", "5: both xllcorner and xllcenter are given"},
+      {"ncols 2\nNCOLS 2\n", "2: ncols is given twice"},
+      {"ncols 2\nnrows", "2: nrows has no value"},
+      {"ncols 2\n,270E+01\n", "2: \",270E+01\" is not a header key or a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Fault(c.text), c.fault);
+  }
+}
+
+TEST(GridDialect, ReadsEveryCellFormOfTheStrictRuleAndTheSpecialValues) {
+  struct Case {
+    const char* text;
+    double value;  // NaN for NaN
+  };
+  const Case cases[] = {
+      {"12", 12},       {"-0.5", -0.5},    {"+.5", 0.5},     {"5.", 5},          {"1e-400", 0},
+      {"nan", NAN},     {"-NaN", NAN},     {"+nAn", NAN},    {"inf", INFINITY},  {"-Inf", -INFINITY},
+      {"+INFINITY", INFINITY}, {"infinity", INFINITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 0;
+    ASSERT_TRUE(TGridDialect::ReadNumber(c.text, std::string(c.text).size(), value));
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(value));
+    } else {
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    }
+  }
+  for (const char* text : {"1,5", "12abc", "1e999", "0x10", "nanx", "infinit", "in", "--1", "", "+", "nan(1)"}) {
+    SCOPED_TRACE(text);
+    double value;
+    EXPECT_FALSE(TGridDialect::ReadNumber(text, std::string(text).size(), value));
+  }
+  EXPECT_THROWS_TEXT(TGridDialect::ParseCell("1,5", 3, TCellPlace{6, 2}),
+                     "File format error: cell value \"1,5\" at row 3, column 7 is not a number");
+}
+}  // namespace
