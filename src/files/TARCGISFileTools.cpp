@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TAxis.h"
+#include "TAxisTools.h"
 #include "TGridDialect.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
@@ -37,21 +38,13 @@ const double kDefaultNoData = -9999;
   throw static_cast<const char*>(message.c_str());
 }
 
-// The edge axes: repeated addition of the cell size from the south-western corner.
+// The edge axes, stepped from the south-western corner by the cell size.
 void SetEdgeAxes(TMap& map, const TGridHeader& h) {
-  auto rowEdges = std::make_unique<TAxis>(h.cellsize, h.nrows + 1);
-  double y = h.yllcorner;
-  for (long slot = h.nrows; slot >= 0; --slot) {
-    rowEdges->SetPoint(slot, new TPoint(h.xllcorner, y));
-    if (slot > 0) y += h.cellsize;
-  }
+  const std::unique_ptr<TAxis> rowEdges(TAxisTools::SteppedAxis(h.cellsize, h.nrows + 1, 'Y', h.yllcorner, h.cellsize,
+                                                                h.xllcorner, TAxisTools::TStepFrom::LastPoint));
   const double north = rowEdges->GetPoint(0)->GetY();
-  auto columnEdges = std::make_unique<TAxis>(h.cellsize, h.ncols + 1);
-  double x = h.xllcorner;
-  for (long slot = 0; slot <= h.ncols; ++slot) {
-    columnEdges->SetPoint(slot, new TPoint(x, north));
-    if (slot < h.ncols) x += h.cellsize;
-  }
+  const std::unique_ptr<TAxis> columnEdges(
+      TAxisTools::SteppedAxis(h.cellsize, h.ncols + 1, 'X', h.xllcorner, h.cellsize, north));
   map.SetXAxisInterval(columnEdges.get());
   map.SetYAxisInterval(rowEdges.get());
 }

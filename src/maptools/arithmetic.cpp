@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "ReleaseAll.h"
 #include "TMap.h"
 #include "TMapTools.h"
 #include "cellloops.h"
@@ -22,6 +27,8 @@ const char* const kCountsY = "Y-dimension of maps are inconsistent in TMapTools:
 
 const std::size_t kFewestToSum = 2;
 const double kRoundUpFrom = 0.5;
+// Values of smaller magnitude convert to a signed 32-bit integer.
+const double kInt32Bound = 2147483648.0;
 
 // Which of two maps matched by coordinates gives the result its grid.
 enum class TBaseRule {
@@ -30,11 +37,10 @@ enum class TBaseRule {
 };
 
 // A new map on the base map's grid: its resolution and dimensions, copies of its
-// centre axes, and its no-data value, in every cell too.
+// centre axes, and its no-data value; its rows are made by the caller.
 std::unique_ptr<TMap> BaseGrid(const TMap* base) {
-  auto result = std::make_unique<TMap>(base->GetResolution(), base->GetXDim(), base->GetYDim());
+  auto result = cellloops::MapWithoutRows(base->GetResolution(), base->GetXDim(), base->GetYDim());
   result->SetNoData(base->GetNoData());
-  result->InitValues(base->GetNoData());
   result->SetXAxis(base->GetXAxis());  // the setters copy the axes
   result->SetYAxis(base->GetYAxis());
   return result;
@@ -44,7 +50,8 @@ std::unique_ptr<TMap> BaseGrid(const TMap* base) {
 // map's cell that holds its centre: combine(base value, other value) where both
 // hold data for their own map, else the base's no-data value. The other map's
 // cell is looked up for every base cell, no data or not, so a centre outside the
-// other map fails at the first such cell with TMap::GetPointVal's message.
+// other map fails at the first such cell with TMap::GetPointVal's message; that
+// cell is found before any is computed.
 template <typename Combine>
 TMap* CombineByCoordinates(TMap* first, TMap* second, TBaseRule rule, Combine combine) {
   const bool secondIsBase = rule == TBaseRule::FinerOrFirst && second->GetResolution() < first->GetResolution();
@@ -53,13 +60,23 @@ TMap* CombineByCoordinates(TMap* first, TMap* second, TBaseRule rule, Combine co
 
   std::unique_ptr<TMap> result = BaseGrid(base);
   const cellloops::TCellMatch match(other, cellloops::ColumnCentres(base), cellloops::RowCentres(base),
-                                    cellloops::kGetPointValColumn, cellloops::kGetPointValRow);
-  const double baseNoData = base->GetNoData();
-  const double otherNoData = other->GetNoData();
-  cellloops::ForEachCellRowsOuter(base->GetXDim(), base->GetYDim(), [&](long column, long row) {
-    const double v = base->MbrVecValues[row][column];
-    const double w = match.Value(column, row);
-    result->MbrVecValues[row][column] = v != baseNoData && w != otherNoData ? combine(v, w) : baseNoData;
+                                    TMap::kGetPointValColumnMessage, TMap::kGetPointValRowMessage);
+  match.CheckAll(TCellOrder::RowsOuter);
+  const long columns = base->GetXDim();
+  const long run = match.FirstOfColumnRun();
+  // Where the base's columns are not one run of the other's, each row of the
+  // other map is first gathered into the base's column order.
+  std::vector<double> gathered(run < 0 ? static_cast<std::size_t>(columns) : 0);
+  cellloops::MakeRows(result.get(), [&](long row, double* cells) {
+    const double* w = other->MbrVecValues[match.Row(row)].data();
+    if (run >= 0) {
+      w += run;
+    } else {
+      for (long j = 0; j < columns; ++j) gathered[j] = w[match.Column(j)];
+      w = gathered.data();
+    }
+    cellloops::CombineRow(base->MbrVecValues[row].data(), w, cells, columns, base->GetNoData(), other->GetNoData(),
+                          combine);
   });
   return result.release();
 }
@@ -71,6 +88,144 @@ void CheckSameShape(const std::vector<TMap*>& maps, const char* xMessage, const 
     if (maps[m]->GetXDim() != maps[0]->GetXDim()) throw xMessage;
     if (maps[m]->GetYDim() != maps[0]->GetYDim()) throw yMessage;
   }
+}
+
+// Cells start .. start + length - 1 of one row.
+struct TSegment {
+  long Row, Start, Length;
+};
+
+// A block of cells through a stack, each map's cells read once: where every map
+// holds data, the sum of the values in stack order; elsewhere the no-data value of
+// the first map, in stack order, that lacks data. And the number of maps holding
+// data. A block takes several short rows at once, so that each map is read in
+// long runs, which the memory serves faster than many short ones. Every loop
+// only chooses between values it has, so that the compiler vectorises it.
+class TStackBlock {
+ public:
+  static const long kCells = 4 * cellloops::kChunk;
+
+  TStackBlock()
+      : MbrVecTotal(static_cast<std::size_t>(kCells)),
+        MbrVecCount(MbrVecTotal.size()),
+        MbrVecFirstNoData(MbrVecTotal.size()) {}
+
+  // Reads the segments, kCells cells at most, in order.
+  void Read(const std::vector<TMap*>& maps, const std::vector<TSegment>& segments) {
+    for (std::size_t m = 0; m < maps.size(); ++m) {
+      const double noData = maps[m]->GetNoData();
+      // A map lacks data first at a cell where every map before it held data.
+      const double before = static_cast<double>(m);
+      double* total = MbrVecTotal.data();
+      double* count = MbrVecCount.data();
+      double* first = MbrVecFirstNoData.data();
+      for (const TSegment& segment : segments) {
+        const double* v = maps[m]->MbrVecValues[segment.Row].data() + segment.Start;
+        const long n = segment.Length;
+        if (m == 0) {
+          std::copy(v, v + n, total);
+          std::fill(count, count + n, 0.0);
+        } else {
+          for (long j = 0; j < n; ++j) total[j] += v[j];
+        }
+        for (long j = 0; j < n; ++j) {
+          const double had = count[j], kept = first[j];
+          first[j] = (v[j] == noData) & (had == before) ? noData : kept;
+        }
+        for (long j = 0; j < n; ++j) count[j] += v[j] == noData ? 0.0 : 1.0;
+        total += n;
+        count += n;
+        first += n;
+      }
+    }
+    const double all = static_cast<double>(maps.size());
+    long cells = 0;
+    for (const TSegment& segment : segments) cells += segment.Length;
+    for (long k = 0; k < cells; ++k) {
+      const double sum = MbrVecTotal[k], first = MbrVecFirstNoData[k];
+      MbrVecTotal[k] = MbrVecCount[k] != all ? first : sum;
+    }
+  }
+
+  // Sum's cells: the sums, or the first lacking map's no-data value.
+  const double* Totals() const { return MbrVecTotal.data(); }
+  // DataCounts' cells.
+  const double* Counts() const { return MbrVecCount.data(); }
+
+ private:
+  std::vector<double> MbrVecTotal;
+  std::vector<double> MbrVecCount;
+  std::vector<double> MbrVecFirstNoData;
+};
+
+// Sets the cells of `result`, a map of the stack's shape, block by block:
+// write(totals, counts, cells, length) for each segment of a block.
+template <typename Write>
+TMap* FromStack(std::unique_ptr<TMap> result, const std::vector<TMap*>& maps, Write write) {
+  TStackBlock block;
+  std::vector<TSegment> segments;
+  long filled = 0;
+  const auto flush = [&] {
+    block.Read(maps, segments);
+    long offset = 0;
+    for (const TSegment& segment : segments) {
+      write(block.Totals() + offset, block.Counts() + offset,
+            result->MbrVecValues[segment.Row].data() + segment.Start, segment.Length);
+      offset += segment.Length;
+    }
+    segments.clear();
+    filled = 0;
+  };
+  for (long row = 0; row < result->GetYDim(); ++row)
+    cellloops::ForEachChunk(
+        result->GetXDim(),
+        [&](long start, long length) {
+          if (filled + length > TStackBlock::kCells) flush();
+          segments.push_back({row, start, length});
+          filled += length;
+        },
+        TStackBlock::kCells);
+  if (!segments.empty()) flush();
+  return result.release();
+}
+
+// Whether every cell of the map holds its own centre, as the matcher finds it:
+// then dividing one copy of the map's grid by another pairs the cells by index.
+bool CellsHoldTheirCentres(const TMap* map) {
+  const cellloops::TCellMatch match(map, cellloops::ColumnCentres(map), cellloops::RowCentres(map),
+                                    TMap::kGetPointValColumnMessage, TMap::kGetPointValRowMessage);
+  for (long j = 0; j < map->GetXDim(); ++j)
+    if (match.ColumnFails()[j]) return false;
+  for (long i = 0; i < map->GetYDim(); ++i)
+    if (match.RowFails()[i]) return false;
+  return match.FirstOfColumnRun() == 0 && match.FirstOfRowRun() == 0;
+}
+
+// The integer part r of v, truncated toward zero (+0 for a zero, for any
+// magnitude), plus 1 where v - r >= 0.5. NaN and infinities pass through: v - r
+// is NaN for them, never >= 0.5.
+double RoundHalfUpTowardZero(double v) {
+  double r = std::trunc(v);
+  if (r == 0) r = 0;
+  if (v - r >= kRoundUpFrom) r += 1;
+  return r;
+}
+
+// RoundHalfUpTowardZero of a row, in passes over each chunk that the compiler
+// vectorises. Values of 32-bit magnitude take their integer part from a
+// conversion to a 32-bit integer, which gives the same number, and +0 for a
+// zero; the others (and NaN) are set to 0 for the conversion, and a chunk that
+// holds any is done again value by value.
+void RoundRow(const double* in, double* out, long count) {
+  cellloops::ForEachChunk(count, [&](long start, long length) {
+    const double* v = in + start;
+    double* r = out + start;
+    for (long j = 0; j < length; ++j) r[j] = std::fabs(v[j]) < kInt32Bound ? v[j] : 0.0;
+    const bool others = std::memcmp(v, r, static_cast<std::size_t>(length) * sizeof(double)) != 0;
+    for (long j = 0; j < length; ++j) r[j] = static_cast<double>(static_cast<std::int32_t>(r[j]));
+    for (long j = 0; j < length; ++j) r[j] += v[j] - r[j] >= kRoundUpFrom ? 1.0 : 0.0;
+    if (others) cellloops::RecodeRow(v, r, length, RoundHalfUpTowardZero);
+  });
 }
 }  // namespace
 
@@ -92,72 +247,58 @@ TMap* TMapTools::Subtract(TMap* minuend, TMap* subtrahend) {
   if (minuend->GetYDim() != subtrahend->GetYDim()) throw kSubtractY;
   std::unique_ptr<TMap> result = cellloops::GridCopy(minuend);
   const double noData = minuend->GetNoData();
-  const double otherNoData = subtrahend->GetNoData();
   result->SetNoData(noData);
-  cellloops::ForEachCellRowsOuter(result->GetXDim(), result->GetYDim(), [&](long column, long row) {
-    const double a = minuend->MbrVecValues[row][column];
-    const double b = subtrahend->MbrVecValues[row][column];
-    result->MbrVecValues[row][column] = a != noData && b != otherNoData ? a - b : noData;
-  });
+  for (long row = 0; row < result->GetYDim(); ++row)
+    cellloops::CombineRow(minuend->MbrVecValues[row].data(), subtrahend->MbrVecValues[row].data(),
+                          result->MbrVecValues[row].data(), result->GetXDim(), noData, subtrahend->GetNoData(),
+                          [](double a, double b) { return a - b; });
   return result.release();
 }
 
 TMap* TMapTools::Multiply(TMap* map, double factor) {
-  std::unique_ptr<TMap> result = cellloops::GridCopy(map);
   // The cells left alone are those equal to the new map's own no-data value,
   // not the input's.
-  const double noData = result->GetNoData();
-  cellloops::RecodeCells(result.get(), map, TCellOrder::RowsOuter,
-                         [noData, factor](double v) { return v == noData ? noData : factor * v; });
-  return result.release();
+  const double noData = TMap::kDefaultNoData;
+  return cellloops::RecodeMap(map, [noData, factor](double v) { return v == noData ? noData : factor * v; });
 }
 
 TMap* TMapTools::Divide(TMap* map, double divisor) {
-  std::unique_ptr<TMap> result = cellloops::GridCopy(map);
   const double noData = map->GetNoData();
-  cellloops::RecodeCells(result.get(), map, TCellOrder::RowsOuter,
-                         [noData, divisor](double v) { return v == noData ? noData : v / divisor; });
-  return result.release();
+  return cellloops::RecodeMap(map, [noData, divisor](double v) { return v == noData ? noData : v / divisor; });
 }
 
 TMap* TMapTools::Sum(std::vector<TMap*> maps) {
   if (maps.size() < kFewestToSum) throw kSumTooFew;
   CheckSameShape(maps, kSumX, kSumY);
-  std::unique_ptr<TMap> result = cellloops::GridCopy(maps[0]);
-  cellloops::ForEachCellRowsOuter(result->GetXDim(), result->GetYDim(), [&](long column, long row) {
-    // The sum stands only where every map holds data; elsewhere the cell takes
-    // the no-data value of the first map, in stack order, that lacks it.
-    double sum = 0;
-    for (std::size_t m = 0; m < maps.size(); ++m) {
-      const double v = maps[m]->MbrVecValues[row][column];
-      const double noData = maps[m]->GetNoData();
-      if (v == noData) {
-        result->MbrVecValues[row][column] = noData;
-        return;
-      }
-      sum = m == 0 ? v : sum + v;
-    }
-    result->MbrVecValues[row][column] = sum;
-  });
-  return result.release();
+  return FromStack(cellloops::GridCopy(maps[0]), maps,
+                   [](const double* totals, const double*, double* cells, long n) { std::copy(totals, totals + n, cells); });
 }
 
 TMap* TMapTools::DataCounts(std::vector<TMap*> maps) {
   if (maps.empty()) throw kCountsEmpty;
   CheckSameShape(maps, kCountsX, kCountsY);
-  std::unique_ptr<TMap> result = cellloops::GridCopy(maps[0]);
-  cellloops::ForEachCellRowsOuter(result->GetXDim(), result->GetYDim(), [&](long column, long row) {
-    long count = 0;
-    for (const TMap* map : maps) count += map->MbrVecValues[row][column] != map->GetNoData();
-    result->MbrVecValues[row][column] = static_cast<double>(count);
-  });
-  return result.release();
+  return FromStack(cellloops::GridCopy(maps[0]), maps,
+                   [](const double*, const double* counts, double* cells, long n) { std::copy(counts, counts + n, cells); });
 }
 
 TMap* TMapTools::Average(std::vector<TMap*> maps) {
-  std::unique_ptr<TMap> sums(Sum(maps));
-  std::unique_ptr<TMap> counts(DataCounts(maps));
-  return Divide(sums.get(), counts.get());
+  if (maps.size() < kFewestToSum) throw kSumTooFew;
+  CheckSameShape(maps, kSumX, kSumY);
+  // Average divides the map of sums by the map of counts, both on copies of the
+  // first map's grid, by coordinates. Where each cell of that grid holds its own
+  // centre, that pairs the cells by index, and the three maps are made in one pass.
+  std::unique_ptr<TMap> result = cellloops::GridCopy(maps[0]);
+  if (!CellsHoldTheirCentres(result.get())) {
+    result.reset();
+    std::unique_ptr<TMap> sums(Sum(maps));
+    std::unique_ptr<TMap> counts(DataCounts(maps));
+    return Divide(sums.get(), counts.get());
+  }
+  // Divide's rule, with the no-data value -9999 of the sums and of the counts.
+  const double noData = TMap::kDefaultNoData;
+  return FromStack(std::move(result), maps, [noData](const double* totals, const double* counts, double* cells, long n) {
+    cellloops::CombineRow(totals, counts, cells, n, noData, noData, [](double sum, double count) { return sum / count; });
+  });
 }
 
 std::vector<TMap*> TMapTools::MovingAverage(std::vector<TMap*> maps, int window) {
@@ -169,22 +310,12 @@ std::vector<TMap*> TMapTools::MovingAverage(std::vector<TMap*> maps, int window)
     std::unique_ptr<TMap> average(Average(run));
     averages.push_back(std::move(average));
   }
-  std::vector<TMap*> result;
-  result.reserve(averages.size());
-  for (auto& average : averages) result.push_back(average.release());
-  return result;
+  return ReleaseAll(averages);
 }
 
 TMap* TMapTools::RoundContents(TMap* map) {
   std::unique_ptr<TMap> result = cellloops::GridCopy(map);
-  cellloops::RecodeCells(result.get(), map, TCellOrder::RowsOuter, [](double v) {
-    // The integer part by truncation toward zero, as a 32-bit conversion gives it
-    // where one is defined (with +0 for a zero), and for any magnitude. NaN and
-    // infinities pass through: v - r is NaN for them, never >= 0.5.
-    double r = std::trunc(v);
-    if (r == 0) r = 0;
-    if (v - r >= kRoundUpFrom) r += 1;
-    return r;
-  });
+  for (long row = 0; row < result->GetYDim(); ++row)
+    RoundRow(map->MbrVecValues[row].data(), result->MbrVecValues[row].data(), result->GetXDim());
   return result.release();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Cell machinery shared by the map tools: the two visiting orders, and the
-// matching of positions to the cells of another map by coordinates.
+// Cell machinery shared by the map tools: the two visiting orders, row kernels
+// that the compiler can vectorise, the building of result maps, and the matching
+// of positions to the cells of another map by coordinates.
 
 #include <memory>
 #include <vector>
@@ -16,7 +17,9 @@ namespace cellloops {
 // fails first. Where the work cannot fail and writes each cell once from inputs
 // that do not change, every order gives the same map; the tools then visit rows
 // outer, the order in which the cells are stored, since going down a column
-// touches a new row's memory at every cell.
+// touches a new row's memory at every cell. Work that can fail finds its first
+// failing cell in its own order before it writes anything (FirstFailingCell), so
+// that its loops are free of checks.
 
 // Visits every (column, row) of a columns x rows grid: all columns of row 0,
 // then of row 1, and so on.
@@ -36,13 +39,11 @@ void ForEachCellColumnsOuter(long columns, long rows, Work&& work) {
 
 enum class TCellOrder { RowsOuter, ColumnsOuter };
 
-template <typename Work>
-void ForEachCell(TCellOrder order, long columns, long rows, Work&& work) {
-  if (order == TCellOrder::RowsOuter)
-    ForEachCellRowsOuter(columns, rows, work);
-  else
-    ForEachCellColumnsOuter(columns, rows, work);
-}
+// The first cell, in `order`, of a grid whose cell (column, row) fails exactly
+// when its column fails or its row fails: false when no cell fails (a grid
+// without cells has none). Costs columns + rows.
+bool FirstFailingCell(TCellOrder order, const std::vector<char>& columnFails, const std::vector<char>& rowFails,
+                      long& column, long& row);
 
 // A new map on a copy of the map's grid, built from its centre axes: its
 // dimensions, the resolution of its X centre axis, every cell and the no-data
@@ -52,28 +53,106 @@ inline std::unique_ptr<TMap> GridCopy(const TMap* map) {
   return std::make_unique<TMap>(map->GetXAxis(), map->GetYAxis());
 }
 
-// Sets every cell (column, row) of `result` to recode(value of `values` at
-// (column, row)), visiting the cells in `order`. `values` must have at least
-// `result`'s dimensions.
+// A map of columns x rows cells, without axes and with the no-data value -9999,
+// as TMap(resolution, columns, rows) builds it, but whose rows are not made yet:
+// MakeRows makes them. An operation can then set the axes and make every check
+// that can fail before it writes a cell, and write each row once, while it is in
+// the cache, instead of filling every row and writing it again. Throws "Dimensions
+// are negative in TMap::TMap" for a negative dimension.
+std::unique_ptr<TMap> MapWithoutRows(double resolution, long columns, long rows);
+
+// Makes the rows of a map from MapWithoutRows, from the northern one:
+// makeRow(row, cells) writes the row's GetXDim() values into `cells`.
+template <typename MakeRow>
+void MakeRows(TMap* map, MakeRow&& makeRow) {
+  std::vector<std::vector<double>>& rows = map->MbrVecValues;
+  rows.reserve(static_cast<std::size_t>(map->GetYDim()));
+  for (long row = 0; row < map->GetYDim(); ++row) {
+    rows.emplace_back(static_cast<std::size_t>(map->GetXDim()));
+    makeRow(row, rows.back().data());
+  }
+}
+
+// The kernels below work through a row in chunks of this many cells, so that
+// the short passes they make over a chunk find it in the cache, however long
+// the row.
+const long kChunk = 2048;
+
+// Calls work(start, length) for consecutive chunks of count cells, each of at
+// most `most` cells.
+template <typename Work>
+void ForEachChunk(long count, Work&& work, long most = kChunk) {
+  for (long start = 0; start < count; start += most) work(start, count - start < most ? count - start : most);
+}
+
+// out[j] = recode(in[j]) for j < count.
 template <typename Recode>
-void RecodeCells(TMap* result, const TMap* values, TCellOrder order, Recode&& recode) {
-  ForEachCell(order, result->GetXDim(), result->GetYDim(), [&](long column, long row) {
-    result->MbrVecValues[row][column] = recode(values->MbrVecValues[row][column]);
+void RecodeRow(const double* in, double* out, long count, Recode&& recode) {
+  for (long j = 0; j < count; ++j) out[j] = recode(in[j]);
+}
+
+// A new map on a copy of `grid`'s grid (GridCopy), each cell recode(the value
+// of `values` in the same column and row). `values` must have at least `grid`'s
+// dimensions. The caller owns the result.
+template <typename Recode>
+TMap* RecodeMap(const TMap* grid, const TMap* values, Recode&& recode) {
+  std::unique_ptr<TMap> result = GridCopy(grid);
+  for (long row = 0; row < result->GetYDim(); ++row)
+    RecodeRow(values->MbrVecValues[row].data(), result->MbrVecValues[row].data(), result->GetXDim(), recode);
+  return result.release();
+}
+
+// The same with one map giving the grid and the values.
+template <typename Recode>
+TMap* RecodeMap(const TMap* map, Recode&& recode) {
+  return RecodeMap(map, map, recode);
+}
+
+// The rule of the two-map operations, for one row: out[j] = combine(v[j], w[j])
+// where v[j] differs from vNoData and w[j] from wNoData, else vNoData. Every
+// cell is combined in one pass and the no-data value chosen in a second: a
+// choice between two values vectorises, while a combination that only one arm
+// of a choice needs is left to a branch (it might trap). A quotient by zero in a
+// cell that is not kept raises no trap.
+template <typename Combine>
+void CombineRow(const double* v, const double* w, double* out, long count, double vNoData, double wNoData,
+                Combine&& combine) {
+  ForEachChunk(count, [&](long start, long length) {
+    const double* a = v + start;
+    const double* b = w + start;
+    double* c = out + start;
+    for (long j = 0; j < length; ++j) c[j] = combine(a[j], b[j]);
+    for (long j = 0; j < length; ++j) c[j] = (a[j] != vNoData) & (b[j] != wNoData) ? c[j] : vNoData;
   });
 }
 
-// The range messages of TMap's look-ups by point, for loops that reproduce them
-// through a TCellMatch.
-const char* const kGetPointValColumn = TMap::kGetPointValColumnMessage;
-const char* const kGetPointValRow = TMap::kGetPointValRowMessage;
-const char* const kGetPointColumn = TMap::kGetPointColumnMessage;
-const char* const kGetPointRow = TMap::kGetPointRowMessage;
+// TAxis::GetIndex for many ordinates on one axis that does not change meanwhile.
+// An axis whose selected ordinates never turn back (ascending or descending; equal
+// neighbours allowed, NaN not) has disjoint intervals, so at most one holds an
+// ordinate and a binary search finds the one that the scan from the first
+// interval finds: O(log n) for the axes of every map that the reader and the tools
+// build. Any other axis, and every ordinate outside the span of the axis, goes to
+// TAxis::GetIndex itself, which scans and throws. Find gives what GetIndex gives
+// and throws what it throws.
+class TEdgeLookup {
+ public:
+  TEdgeLookup(const TAxis* edges, char selector);
+  long Find(double ordinate) const;
+
+ private:
+  enum class TDirection { Ascending, Descending, Neither };
+
+  const TAxis* MbrPtrEdges;
+  char MbrSelector;
+  std::vector<double> MbrVecOrdinates;
+  TDirection MbrDirection;
+};
 
 // Where each of a list of ordinates falls on an interval (edge) axis of a map,
-// found once with TAxis::GetIndex. For ordinate k either Index[k] is the cell
-// (column or row) that holds it, or the look-up failed: LookupFailure[k] is what
-// GetIndex threw (the ordinate lies outside the axis), or RangeFailure[k] is the
-// caller's message for an index outside 0 .. cells - 1.
+// found once as TAxis::GetIndex finds it. For ordinate k either Index[k] is the
+// cell (column or row) that holds it, or the look-up failed: LookupFailure[k] is
+// what GetIndex threw (the ordinate lies outside the axis), or RangeFailure[k] is
+// the caller's message for an index outside 0 .. cells - 1.
 struct TOrdinateMatch {
   std::vector<long> Index;
   std::vector<const char*> LookupFailure;
@@ -82,7 +161,6 @@ struct TOrdinateMatch {
   bool Fails(long k) const { return LookupFailure[k] != nullptr || RangeFailure[k] != nullptr; }
 };
 
-// Costs ordinates x axis length (each GetIndex scans the axis).
 TOrdinateMatch MatchOrdinates(const std::vector<double>& ordinates, const TAxis* edges, char selector, long cells,
                               const char* outOfRange);
 
@@ -101,10 +179,10 @@ std::vector<double> RowCentres(const TMap* map);
 //   4. row outside other                          (rowOutOfRange)
 // Steps 1 and 3 depend on the column only and steps 2 and 4 on the row only, and
 // the axes do not change during an operation, so each column and each row is
-// matched once, at a cost of (columns + rows) x axis length, and Check(j, i)
-// throws exactly what the cell-by-cell look-up of position (j, i) would throw.
-// A loop that calls Check for each position in its own order therefore fails at
-// the same cell with the same message as the cell-by-cell rule.
+// matched once, and Check(j, i) throws exactly what the cell-by-cell look-up of
+// position (j, i) would throw. A loop that calls Check for each position in its
+// own order, or CheckAll with that order before it starts, therefore fails at the
+// same cell with the same message as the cell-by-cell rule.
 class TCellMatch {
  public:
   TCellMatch(const TMap* other, const std::vector<double>& xs, const std::vector<double>& ys,
@@ -114,10 +192,21 @@ class TCellMatch {
   void Check(long j, long i) const {
     if (MbrVecColumnFails[j] || MbrVecRowFails[i]) ThrowFirstFailure(j, i);
   }
+  // Throws what the first failing position in `order` throws; returns when every
+  // position succeeds.
+  void CheckAll(TCellOrder order) const;
+  // Whether position column j (row i) fails whatever the row (column).
+  const std::vector<char>& ColumnFails() const { return MbrVecColumnFails; }
+  const std::vector<char>& RowFails() const { return MbrVecRowFails; }
+
   // The column and row of `other` for position column j / row i; valid once
   // Check(j, i) has passed.
   long Column(long j) const { return MbrColumns.Index[j]; }
   long Row(long i) const { return MbrRows.Index[i]; }
+  // When the positions fall into consecutive columns (rows) of `other`, one each
+  // (Column(j) is first + j): first; else -1. Valid once CheckAll has passed.
+  long FirstOfColumnRun() const { return MbrLngFirstOfColumnRun; }
+  long FirstOfRowRun() const { return MbrLngFirstOfRowRun; }
   // The value of other's cell that holds position (j, i), after Check.
   double Value(long j, long i) const {
     Check(j, i);
@@ -132,6 +221,8 @@ class TCellMatch {
   TOrdinateMatch MbrRows;
   std::vector<char> MbrVecColumnFails;
   std::vector<char> MbrVecRowFails;
+  long MbrLngFirstOfColumnRun;
+  long MbrLngFirstOfRowRun;
 };
 
 }  // namespace cellloops

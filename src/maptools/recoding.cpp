@@ -3,25 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "ReleaseAll.h"
 #include "TMap.h"
 #include "TMapTools.h"
 #include "cellloops.h"
 
-using cellloops::TCellOrder;
+using cellloops::RecodeMap;
 
 namespace {
 const char* const kMaskX = "X dimensions do not match in TMapTools::Mask";
 const char* const kMaskY = "Y dimensions do not match in TMapTools::Mask";
 
 const double kBelowThreshold = 0;
-
-// A copy of the map's grid, each cell recoded from the same cell of the map.
-template <typename Recode>
-TMap* RecodeMap(const TMap* map, Recode recode) {
-  std::unique_ptr<TMap> result = cellloops::GridCopy(map);
-  cellloops::RecodeCells(result.get(), map, TCellOrder::RowsOuter, recode);
-  return result.release();
-}
 }  // namespace
 
 TMap* TMapTools::Threshold(TMap* map, double threshold) {
@@ -32,10 +25,7 @@ std::vector<TMap*> TMapTools::Threshold(std::vector<TMap*> maps, double threshol
   std::vector<std::unique_ptr<TMap>> results;
   results.reserve(maps.size());
   for (TMap* map : maps) results.emplace_back(Threshold(map, threshold));
-  std::vector<TMap*> released;
-  released.reserve(results.size());
-  for (auto& result : results) released.push_back(result.release());
-  return released;
+  return ReleaseAll(results);
 }
 
 TMap* TMapTools::ThresholdReplace(TMap* map, double threshold, double replacement) {
@@ -47,10 +37,7 @@ TMap* TMapTools::Mask(TMap* gridMap, TMap* valueMap, double toReplace, double re
   if (gridMap->GetXDim() != valueMap->GetXDim()) throw kMaskX;
   if (gridMap->GetYDim() != valueMap->GetYDim()) throw kMaskY;
   // The grid map gives only the grid; every value comes from the value map.
-  std::unique_ptr<TMap> result = cellloops::GridCopy(gridMap);
-  cellloops::RecodeCells(result.get(), valueMap, TCellOrder::RowsOuter,
-                         [toReplace, replacement](double w) { return w == toReplace ? replacement : w; });
-  return result.release();
+  return RecodeMap(gridMap, valueMap, [toReplace, replacement](double w) { return w == toReplace ? replacement : w; });
 }
 
 TMap* TMapTools::ReplaceValue(TMap* map, std::map<double, double> table, double otherwise) {

@@ -178,20 +178,25 @@ void TMapTools::Insert(TMap* destination, TMap* source) {
                                     kNoDestinationCell, kNoDestinationCell);
   // Every cell is checked before the first write, in the order of the writes, so a
   // failure leaves the destination as it was.
-  long failedX = 0, failedY = 0;
-  try {
-    cellloops::ForEachCellRowsOuter(columns, rows, [&](long x, long y) {
-      failedX = x;
-      failedY = y;
-      match.Check(x, y);
-    });
-  } catch (const char*) {
+  long failedX, failedY;
+  if (cellloops::FirstFailingCell(cellloops::TCellOrder::RowsOuter, match.ColumnFails(), match.RowFails(), failedX,
+                                  failedY)) {
     PlaceCell(destination, source, failedX, failedY);
-    throw;
+    match.Check(failedX, failedY);
   }
-  cellloops::ForEachCellRowsOuter(columns, rows, [&](long x, long y) {
-    destination->MbrVecValues[match.Row(y)][match.Column(x)] = source->MbrVecValues[y][x];
-  });
+  // Rows from the north, each from the west: where two source cells share a
+  // destination cell, the later one stays. A row that lands on one run of
+  // destination columns is copied whole, unless the maps are one.
+  if (columns == 0) return;  // no cell to write, and the rows may have no place
+  const long run = source == destination ? -1 : match.FirstOfColumnRun();
+  for (long y = 0; y < rows; ++y) {
+    const double* from = source->MbrVecValues[y].data();
+    double* to = destination->MbrVecValues[match.Row(y)].data();
+    if (run >= 0)
+      std::copy(from, from + columns, to + run);
+    else
+      for (long x = 0; x < columns; ++x) to[match.Column(x)] = from[x];
+  }
 }
 
 void TMapTools::Intersection(TMap* first, TMap* second, TMap*& firstPart, TMap*& secondPart) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ReleaseAll.h"
 #include "TMap.h"
 #include "TMapTools.h"
 #include "TVectorTools.h"
@@ -93,8 +94,5 @@ std::vector<TMap*> TMapTools::ValueGradients(std::vector<TMap*> stack, int windo
     trends.push_back(std::move(trend));
   }
 
-  std::vector<TMap*> result;
-  result.reserve(trends.size());
-  for (auto& trend : trends) result.push_back(trend.release());
-  return result;
+  return ReleaseAll(trends);
 }

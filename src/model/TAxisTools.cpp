@@ -13,7 +13,7 @@ TAxis* TAxisTools::PointsToIntervals(const TAxis* axis, char which) {
   const double r = axis->GetResolution();
   const double h = r * 0.5;
 
-  double x = first->GetX() - h;
+  const double x = first->GetX() - h;
   double y;
   double step;
   const bool descending = first->GetY() > last->GetY() || (n == 1 && which == 'Y');
@@ -24,17 +24,7 @@ TAxis* TAxisTools::PointsToIntervals(const TAxis* axis, char which) {
     y = first->GetY() - h;
     step = r;
   }
-
-  auto result = std::make_unique<TAxis>(r);
-  result->MbrVecPoints.reserve(static_cast<std::size_t>(n) + 1);
-  for (long i = 0; i <= n; ++i) {
-    result->AddPoint(new TPoint(x, y));
-    if (which == 'X')
-      x += step;
-    else
-      y += step;
-  }
-  return result.release();
+  return which == 'X' ? SteppedAxis(r, n + 1, 'X', x, step, y) : SteppedAxis(r, n + 1, 'Y', y, step, x);
 }
 
 TAxis* TAxisTools::IntervalsToPoints(const TAxis* axis, char /*which*/) {
@@ -50,4 +40,16 @@ TAxis* TAxisTools::IntervalsToPoints(const TAxis* axis, char /*which*/) {
                                 a->GetY() - std::fabs(b->GetY() - a->GetY()) * 0.5));
   }
   return result.release();
+}
+
+TAxis* TAxisTools::SteppedAxis(double resolution, long count, char which, double start, double step, double other,
+                               TStepFrom from) {
+  auto axis = std::make_unique<TAxis>(resolution, count);
+  double ordinate = start;
+  for (long k = 0; k < count; ++k) {
+    const long slot = from == TStepFrom::FirstPoint ? k : count - 1 - k;
+    axis->MbrVecPoints[slot] = which == 'X' ? new TPoint(ordinate, other) : new TPoint(other, ordinate);
+    ordinate += step;
+  }
+  return axis.release();
 }

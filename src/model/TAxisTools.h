@@ -18,4 +18,17 @@ class TAxisTools {
   // spacing east and south of the lower-index edge. The selector has no influence.
   // Throws "Index is out of range in TAxis::GetPoint" for an empty axis.
   static TAxis* IntervalsToPoints(const TAxis* axis, char which);
+
+  // Which point of a stepped axis receives the starting ordinate.
+  enum class TStepFrom { FirstPoint, LastPoint };
+
+  // A new axis (owned by the caller) of `count` points and the given resolution.
+  // The ordinate that `which` selects is `start` in the first point and, in each
+  // next point, the previous one plus `step`: ordinates advance by repeated
+  // addition, never by multiplying an index, in every axis the library lays out.
+  // The other ordinate is `other` in every point. From the last point, the axis is
+  // filled backwards: the last point holds `start`. Throws "Size is negative in
+  // TAxis::TAxis" for a negative count.
+  static TAxis* SteppedAxis(double resolution, long count, char which, double start, double step, double other,
+                            TStepFrom from = TStepFrom::FirstPoint);
 };

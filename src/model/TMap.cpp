@@ -8,8 +8,6 @@
 #include "TPoint.h"
 
 namespace {
-const double kDefaultNoData = -9999;
-
 const char* const kNegativeDimensions = "Dimensions are negative in TMap::TMap";
 const char* const kResolutionsDiffer = "Axes resolutions do not match in TMap::TMap";
 const char* const kXAxisLength = "Length of new X axis does not match the X dimension of the map";
@@ -20,10 +18,6 @@ const char* const kCoordinatesX = "LngX is out of range for the X-axis in TMap::
 const char* const kCoordinatesY = "LngY is out of range for the Y-axis in TMap::GetCoordinates";
 const char* const kGetPointIndexX = "LngX is out of range in TMap::GetPoint (long,long)";
 const char* const kGetPointIndexY = "LngY is out of range in TMap::GetPoint (long,long)";
-const char* const kGetPointValX = TMap::kGetPointValColumnMessage;
-const char* const kGetPointValY = TMap::kGetPointValRowMessage;
-const char* const kGetPointX = TMap::kGetPointColumnMessage;
-const char* const kGetPointY = TMap::kGetPointRowMessage;
 const char* const kSetPointX = "LngX is out of range in TMap::SetPoint (TPoint*)";
 const char* const kSetPointY = "LngY is out of range in TMap::SetPoint (TPoint*)";
 const char* const kRowRange = "Index is out of bounds in TMap::GetRow";
@@ -140,16 +134,16 @@ void TMap::LocatePoint(const TPoint* point, long& x, long& y, const char* noAxes
 double TMap::GetPointVal(const TPoint* point) const {
   long x, y;
   LocatePoint(point, x, y, kNoAxesPointValMessage);
-  if (x < 0 || x >= MbrLngXDim) throw kGetPointValX;
-  if (y < 0 || y >= MbrLngYDim) throw kGetPointValY;
+  if (x < 0 || x >= MbrLngXDim) throw kGetPointValColumnMessage;
+  if (y < 0 || y >= MbrLngYDim) throw kGetPointValRowMessage;
   return MbrVecValues[y][x];
 }
 
 TMapPoint* TMap::GetPoint(const TPoint* point) const {
   long x, y;
   LocatePoint(point, x, y, kNoAxesPoint);
-  if (x < 0 || x >= MbrLngXDim) throw kGetPointX;
-  if (y < 0 || y >= MbrLngYDim) throw kGetPointY;
+  if (x < 0 || x >= MbrLngXDim) throw kGetPointColumnMessage;
+  if (y < 0 || y >= MbrLngYDim) throw kGetPointRowMessage;
   return new TMapPoint(point->GetX(), point->GetY(), MbrVecValues[y][x]);
 }
 

@@ -108,6 +108,9 @@ class TMap {
   // GetPointVal(TPoint*) of each point, in order; the first failure propagates.
   std::vector<double> GetPointValues(const std::vector<TPoint*>& points) const;
 
+  // The no-data value, and the value of every cell, of a map that a constructor builds.
+  static constexpr double kDefaultNoData = -9999;
+
   // The range messages of the look-up by indices.
   static constexpr const char* kPointValColumnIndexMessage = "X-ordinate is out of range in TMap::GetPointVal";
   static constexpr const char* kPointValRowIndexMessage = "Y-ordinate is out of range in TMap::GetPointVal";

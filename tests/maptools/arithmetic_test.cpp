@@ -1,12 +1,17 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "MapAlgebraSupport.h"
+#include "TAxis.h"
+#include "TPoint.h"
+#include "cellloops.h"
 #include "TMapTools.h"
 
 namespace {
@@ -305,5 +310,147 @@ TEST(RoundContents, RoundsPositivesHalfUpAndTruncatesNegatives) {
   }
   EXPECT_TRUE(std::isnan(rounded->MbrVecValues[0][std::size(cases)]));
   EXPECT_EQ(rounded->GetNoData(), -9999);
+}
+// A map on a grid of the given centre axes whose cells hold whole numbers and
+// fractions, no data, NaN and zeros, drawn from `random`.
+TMapPtr RandomMap(const TAxis& xCentres, const TAxis& yCentres, double noData, std::mt19937& random) {
+  auto map = std::make_unique<TMap>(&xCentres, &yCentres);
+  map->SetNoData(noData);
+  std::uniform_int_distribution<int> kind(0, 19);
+  std::uniform_real_distribution<double> value(-100, 100);
+  for (auto& row : map->MbrVecValues)
+    for (double& cell : row) {
+      const int k = kind(random);
+      cell = k == 0 ? noData : k == 1 ? kNaN : k == 2 ? 0.0 : k == 3 ? -9999 : std::round(value(random) * 8) / 8;
+    }
+  return map;
+}
+
+std::unique_ptr<TAxis> CentreAxis(const std::vector<double>& ordinates, char which, double resolution = 1) {
+  auto axis = std::make_unique<TAxis>(resolution);
+  for (double o : ordinates) axis->AddPoint(which == 'X' ? new TPoint(o, 50) : new TPoint(0, o));
+  return axis;
+}
+
+// Average as Sum, DataCounts and the two-map Divide of the one by the other give it.
+Cells AverageInThreeSteps(const std::vector<TMap*>& stack) {
+  TMapPtr sums(TMapTools::Sum(stack));
+  TMapPtr counts(TMapTools::DataCounts(stack));
+  return TMapPtr(TMapTools::Divide(sums.get(), counts.get()))->MbrVecValues;
+}
+
+std::string BitsOutcome(const std::function<Cells()>& run) {
+  try {
+    const Cells cells = run();
+    std::ostringstream text;
+    for (const auto& row : cells)
+      for (double v : row) {
+        unsigned long long bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        text << bits << ' ';
+      }
+    return text.str();
+  } catch (const char* message) {
+    return message;
+  }
+}
+
+TEST(Average, GivesBitForBitWhatSumDataCountsAndDivideGive) {
+  // Regular grids, where each cell holds its own centre, and grids whose centre
+  // axes are not regular, where the interval axes derived from the first and last
+  // centres place some centres in another cell or in none.
+  struct Case {
+    const char* name;
+    std::vector<double> xs, ys;
+  };
+  std::vector<double> wide(2 * cellloops::kChunk + 5);
+  for (std::size_t k = 0; k < wide.size(); ++k) wide[k] = 0.5 + static_cast<double>(k);
+  const Case cases[] = {
+      {"regular, rows across chunks", wide, {3.5, 2.5, 1.5}},
+      {"regular, one cell", {0.5}, {0.5}},
+      {"a centre in its neighbour's cell", {0.5, 2.2, 2.5}, {2.5, 1.5, 0.5}},
+      {"a centre outside the edges", {0.5, 1.5, 3.5}, {1.5, 0.5}},
+  };
+  std::mt19937 random(14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto xAxis = CentreAxis(c.xs, 'X');
+    const auto yAxis = CentreAxis(c.ys, 'Y');
+    std::vector<TMapPtr> maps;
+    for (double noData : {-9999.0, -1.0, 0.0, -9999.0, kNaN}) maps.push_back(RandomMap(*xAxis, *yAxis, noData, random));
+    for (std::size_t size = 2; size <= maps.size(); ++size) {
+      SCOPED_TRACE(size);
+      std::vector<TMap*> stack;
+      for (std::size_t m = 0; m < size; ++m) stack.push_back(maps[m].get());
+      EXPECT_EQ(BitsOutcome([&] { return TMapPtr(TMapTools::Average(stack))->MbrVecValues; }),
+                BitsOutcome([&] { return AverageInThreeSteps(stack); }));
+    }
+  }
+}
+
+TEST(RoundContents, EveryValueAsTheRuleRoundsItAlone) {
+  // Values on both sides of the 32-bit range, and values of no number, in some
+  // chunks of a row only; each cell against the rule applied to it alone.
+  const double bound = 2147483648.0;
+  const std::vector<double> specials{bound - 0.5, bound, bound + 0.5, -bound + 0.25, -bound, -bound - 0.5,
+                                     1e15 + 0.5,  kNaN,  kInf,        -kInf,         -0.0,   0.49999999999999994};
+  std::mt19937 random(12);
+  std::uniform_real_distribution<double> value(-50, 50);
+  const long columns = 3 * cellloops::kChunk + 7;
+  std::vector<double> xs(columns);
+  for (long k = 0; k < columns; ++k) xs[k] = 0.5 + static_cast<double>(k);
+  TMapPtr map = std::make_unique<TMap>(CentreAxis(xs, 'X').get(), CentreAxis({1.5, 0.5}, 'Y').get());
+  for (auto& row : map->MbrVecValues)
+    for (double& cell : row) cell = std::round(value(random) * 4) / 4 + (value(random) > 40 ? 0.1 : 0);
+  for (std::size_t k = 0; k < specials.size(); ++k) map->MbrVecValues[1][cellloops::kChunk + 3 * k] = specials[k];
+
+  const auto rule = [](double v) {
+    double r = std::trunc(v);
+    if (r == 0) r = 0;
+    if (v - r >= 0.5) r += 1;
+    return r;
+  };
+  TMapPtr rounded(TMapTools::RoundContents(map.get()));
+  for (long row = 0; row < 2; ++row)
+    for (long column = 0; column < columns; ++column) {
+      const double expected = rule(map->MbrVecValues[row][column]);
+      const double actual = rounded->MbrVecValues[row][column];
+      if (std::memcmp(&expected, &actual, sizeof actual) != 0)
+        ADD_FAILURE() << "row " << row << ", column " << column << ": " << map->MbrVecValues[row][column] << " gives "
+                      << actual << ", not " << expected;
+    }
+}
+
+TEST(TwoMapFamily, AWideBaseOnACoarserGridGivesWhatTheCellByCellLookUpGives) {
+  // The base's columns fall two or three to a column of the other map, across
+  // more than one chunk of a row.
+  std::mt19937 random(3);
+  const long columns = 2 * cellloops::kChunk + 11;
+  std::vector<double> baseXs(columns), baseYs{2.5, 1.5, 0.5};
+  for (long k = 0; k < columns; ++k) baseXs[k] = 0.5 + static_cast<double>(k);
+  for (double cellSize : {2.0, 3.0}) {
+    SCOPED_TRACE(cellSize);
+    const auto baseX = CentreAxis(baseXs, 'X');
+    const auto baseY = CentreAxis(baseYs, 'Y');
+    TMapPtr base = RandomMap(*baseX, *baseY, -1, random);
+    const long otherColumns = static_cast<long>(std::ceil(columns / cellSize));
+    std::vector<double> otherXs(otherColumns);
+    for (long k = 0; k < otherColumns; ++k) otherXs[k] = cellSize * (0.5 + static_cast<double>(k));
+    TMapPtr other = std::make_unique<TMap>(CentreAxis(otherXs, 'X', cellSize).get(),
+                                           CentreAxis({3 - cellSize / 2, 3 - 1.5 * cellSize}, 'Y', cellSize).get());
+    for (auto& row : other->MbrVecValues)
+      for (double& cell : row) cell = std::uniform_int_distribution<int>(-3, 3)(random);
+    other->MbrVecValues[1][5] = -9999;
+    const std::pair<TwoMapOp, std::function<double(double, double)>> ops[] = {
+        {TMapTools::Add, std::plus<double>()},
+        {static_cast<TMap* (*)(TMap*, TMap*)>(TMapTools::Multiply), std::multiplies<double>()},
+        {static_cast<TMap* (*)(TMap*, TMap*)>(TMapTools::Divide), std::divides<double>()},
+    };
+    for (const auto& op : ops) {
+      SCOPED_TRACE(&op - ops);
+      EXPECT_EQ(BitsOutcome([&] { return TMapPtr(op.first(base.get(), other.get()))->MbrVecValues; }),
+                BitsOutcome([&] { return CellByCell(base.get(), other.get(), op.second); }));
+    }
+  }
 }
 }  // namespace

@@ -75,4 +75,35 @@ TEST(TAxisTools, EmptyAxesFailOnTheirFirstPoint) {
   EXPECT_THROWS_TEXT(TAxisTools::IntervalsToPoints(&empty, 'X'), "Index is out of range in TAxis::GetPoint");
   EXPECT_THROWS_TEXT(TAxisTools::PointsToIntervals(&empty, 'X'), "Index is out of range in TAxis::GetPoint");
 }
+TEST(TAxisTools, SteppedAxisAddsTheStepToThePreviousOrdinate) {
+  struct Case {
+    const char* name;
+    char which;
+    TAxisTools::TStepFrom from;
+  };
+  const Case cases[] = {
+      {"X from the first point", 'X', TAxisTools::TStepFrom::FirstPoint},
+      {"Y from the first point", 'Y', TAxisTools::TStepFrom::FirstPoint},
+      {"Y from the last point", 'Y', TAxisTools::TStepFrom::LastPoint},
+      {"another selector reads Y", 'y', TAxisTools::TStepFrom::FirstPoint},
+  };
+  // 0.1 has no exact binary form: repeated addition and index x step part ways.
+  const long count = 12;
+  const double start = 0.3, step = 0.1, other = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TAxis> axis(TAxisTools::SteppedAxis(2, count, c.which, start, step, other, c.from));
+    Points expected(count);
+    double ordinate = start;
+    for (long k = 0; k < count; ++k, ordinate += step) {
+      const long slot = c.from == TAxisTools::TStepFrom::FirstPoint ? k : count - 1 - k;
+      expected[slot] = c.which == 'X' ? std::make_pair(ordinate, other) : std::make_pair(other, ordinate);
+    }
+    EXPECT_EQ(PointsOf(*axis), expected);
+    EXPECT_EQ(axis->GetResolution(), 2);
+  }
+  std::unique_ptr<TAxis> none(TAxisTools::SteppedAxis(1, 0, 'X', 0, 1, 0));
+  EXPECT_EQ(none->GetSize(), 0);
+  EXPECT_THROWS_TEXT(TAxisTools::SteppedAxis(1, -1, 'X', 0, 1, 0), "Size is negative in TAxis::TAxis");
+}
 }  // namespace
