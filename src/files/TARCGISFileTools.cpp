@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "ReleaseAll.h"
 #include "TAxis.h"
 #include "TAxisTools.h"
 #include "TGridDialect.h"
@@ -28,8 +29,6 @@ const char kValueSeparator = ' ';
 const char* const kUnequalCellSides =
     "File format error: dx and dy differ; a map has one cell size in TARCGISFileTools::LoadARCGISFileVariant";
 // The no-data value of a map whose header gives none.
-const double kDefaultNoData = -9999;
-
 // The text of a formatted message; thrown as a pointer to its characters, which
 // stay valid until the next message of this thread.
 [[noreturn]] void ThrowMessage(const std::string& text) {
@@ -137,7 +136,7 @@ TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
   h.xllcorner = v.xllcorner;
   h.yllcorner = v.yllcorner;
   h.cellsize = v.dx;
-  h.nodata = v.hasNoData ? v.nodata : kDefaultNoData;
+  h.nodata = v.hasNoData ? v.nodata : TMap::kDefaultNoData;
   CheckEmptyGridExtent(h);
   TGridScanner scanner(stream);
   // The header's reading took the first cell's token; the others follow.
@@ -160,10 +159,7 @@ std::vector<TMap*> TARCGISFileTools::LoadFileList(std::vector<std::string> fileN
   std::vector<std::unique_ptr<TMap>> loaded;
   loaded.reserve(fileNames.size());
   for (const std::string& name : fileNames) loaded.emplace_back(LoadARCGISFile(name));
-  std::vector<TMap*> maps;
-  maps.reserve(loaded.size());
-  for (auto& map : loaded) maps.push_back(map.release());
-  return maps;
+  return ReleaseAll(loaded);
 }
 
 void TARCGISFileTools::WriteARCGISFile(TMap* map, std::ostream& stream) {
