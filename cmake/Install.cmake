@@ -67,5 +67,12 @@ else()
   set(GRIDTALLY_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(GRIDTALLY_PC_INCLUDEDIR "\${prefix}/${GRIDTALLY_INSTALL_INCLUDEDIR}")
 endif()
+# A program links the static library with zlib's too, whether or not it asks
+# pkg-config for a static link; the shared library brings its own.
+if(BUILD_SHARED_LIBS)
+  set(GRIDTALLY_PC_ZLIB "Requires.private: zlib")
+else()
+  set(GRIDTALLY_PC_ZLIB "Requires: zlib")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/gridtally.pc.in ${PROJECT_BINARY_DIR}/gridtally.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/gridtally.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -36,8 +36,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GRIDTALLY_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Dependencies come from the shared libraries the binaries need (dpkg-shlibdeps).
+# Dependencies come from the shared libraries the binaries need (dpkg-shlibdeps),
+# and a program built on the static library links zlib as well: its CMake package
+# and pkg-config file find zlib's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(NOT BUILD_SHARED_LIBS)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g-dev")
+endif()
 # A shared gridmap gets its shlibs entry and ldconfig trigger.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 
