@@ -53,8 +53,9 @@ class TInputCensus {
     MbrValues->ForEachAscending(visit);
   }
 
-  // The census of a file that gridtally reads as it stands, or null.
-  TGridFileCensus* Canonical() { return MbrCanonical.get(); }
+  // The census of a plain file read in parts (TGridFileCensus), or null for an
+  // input read once from the front.
+  TGridFileCensus* FileCensus() { return MbrCanonical ? MbrCanonical.get() : MbrParts.get(); }
 
  private:
   std::unique_ptr<TGridInput> MbrInput;
