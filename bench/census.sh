@@ -148,7 +148,7 @@ PY
 
 if [ "$library" -eq 1 ]; then
   g++ -O2 -DNDEBUG -std=c++17 -I"$root/src/model" -I"$root/src/files" -I"$root/src/maptools" \
-    -o "$data/library_bench" "$root/bench/census/library_bench.cpp" "$root/build/release/libgridmap.a"
+    -o "$data/library_bench" "$root/bench/census/library_bench.cpp" "$root/build/release/libgridmap.a" -pthread -lz
   echo
   echo "library: LoadARCGISFile and CountValues(TMap*), medians of $repeats"
   for size in $sizes; do

@@ -23,7 +23,7 @@ cmake --build --preset release -j2 --target gridmap >/dev/null
 mkdir -p "$data"
 program="$data/write_grid"
 g++ -O2 -std=c++17 -I"$root/src/model" -I"$root/src/files" "$root/bench/write_grid.cpp" \
-  "$root/build/release/libgridmap.a" -o "$program"
+  "$root/build/release/libgridmap.a" -pthread -lz -o "$program"
 
 for kind in integers decimals doubles; do
   "$program" "$columns" "$rows" "$kind" "$data/written.asc"
