@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TCellPlace.h"
+#include "TGridScanner.h"
 
 // The header of a grid as other programs write it.
 struct TVariantHeader {
@@ -42,7 +43,7 @@ struct TVariantHeader {
 class TGridDialect {
  public:
   // The longest token accepted in a header, as in the cells.
-  static constexpr std::size_t kMaxTokenLength = 1024;
+  static constexpr std::size_t kMaxTokenLength = TGridScanner::kMaxTokenLength;
 
   // Reads the header from the buffer, up to and including the first cell's token.
   // Throws a TLineFault that says what was wrong on which line.
