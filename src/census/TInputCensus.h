@@ -56,6 +56,8 @@ class TInputCensus {
   // The census of a plain file read in parts (TGridFileCensus), or null for an
   // input read once from the front.
   TGridFileCensus* FileCensus() { return MbrCanonical ? MbrCanonical.get() : MbrParts.get(); }
+  // The census of an input read once from the front, or null.
+  TCellCensus* OnePassCensus() { return FileCensus() == nullptr ? MbrValues.get() : nullptr; }
 
  private:
   std::unique_ptr<TGridInput> MbrInput;

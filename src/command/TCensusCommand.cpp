@@ -120,10 +120,11 @@ void CountOneAndPrint(std::ostream& out, const TOptions& options, TInputCensus& 
   const bool asGridtally = layout.format == plain.format && layout.digits == plain.digits &&
                            layout.exact == plain.exact && layout.percent == plain.percent &&
                            layout.area == plain.area && !(options.skipNoData && census.HasNoData());
-  if (asGridtally && census.FileCensus() != nullptr && census.NaNCount() == 0) {
+  if (asGridtally && census.NaNCount() == 0) {
     // gridtally's own lines, written as gridtally writes them.
     progress.Erase();
-    return TResultPrinter::Write(*census.FileCensus(), out);
+    if (census.FileCensus() != nullptr) return TResultPrinter::Write(*census.FileCensus(), out);
+    return TResultPrinter::Write(*census.OnePassCensus(), out);
   }
   const bool skipNaN = options.skipNoData && IsNoData(census, std::numeric_limits<double>::quiet_NaN());
   const long long nans = skipNaN ? 0 : census.NaNCount();

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "TCellCensus.h"
 #include "TGridFileCensus.h"
 #include "TNumberText.h"
 #include "TTwoThreads.h"
@@ -63,7 +64,33 @@ class TLineText {
   TNumberText::TSameText MbrLastSame;
 };
 
-void WriteLinesOnOneThread(TGridFileCensus& values, std::ostream& out) {
+// The walk of one census read once from the front, in the form of a file's.
+class TOneCensus {
+ public:
+  explicit TOneCensus(TCellCensus& census) : MbrCensus(census) {
+    MbrCensus.Finish();
+    MbrNone.Finish();
+  }
+  std::size_t Items() const { return TCellCensus::Items(MbrCensus, MbrNone); }
+  std::vector<TCellCensus::TStretch> Cut(std::size_t count) const {
+    return TCellCensus::Cut(MbrCensus, MbrNone, count);
+  }
+  template <class Visit>
+  void WalkStretch(TCellCensus::TStretch stretch, Visit&& visit) const {
+    TCellCensus::WalkStretch(MbrCensus, MbrNone, stretch, visit);
+  }
+  template <class Visit>
+  void ForEachAscending(Visit&& visit) {
+    TCellCensus::ForEachAscending(MbrCensus, MbrNone, visit);
+  }
+
+ private:
+  TCellCensus& MbrCensus;
+  TCellCensus MbrNone;
+};
+
+template <class Census>
+void WriteLinesOnOneThread(Census& values, std::ostream& out) {
   TLineText text;
   values.ForEachAscending([&text, &out](double value, long count) {
     text.Line(value, count);
@@ -72,11 +99,10 @@ void WriteLinesOnOneThread(TGridFileCensus& values, std::ostream& out) {
   text.WriteTo(out);
 }
 
-}  // namespace
-
 // A long walk is cut into stretches that two threads format at once, each into a
 // text of its own; the texts are written in the order of the stretches.
-void TResultPrinter::Write(TGridFileCensus& values, std::ostream& out) {
+template <class Census>
+void WriteLines(Census& values, std::ostream& out) {
   if (values.Items() < kTwoThreadLinesFrom) return WriteLinesOnOneThread(values, out);
   const std::vector<TCellCensus::TStretch> stretches = values.Cut(values.Items() / kLinesPerStretch + 1);
   std::mutex mutex;
@@ -107,4 +133,12 @@ void TResultPrinter::Write(TGridFileCensus& values, std::ostream& out) {
   auto odd = [&work] { work(1); };
   auto even = [&work] { work(0); };
   if (!TTwoThreads::RunIfPossible(odd, even)) WriteLinesOnOneThread(values, out);
+}
+}  // namespace
+
+void TResultPrinter::Write(TGridFileCensus& values, std::ostream& out) { WriteLines(values, out); }
+
+void TResultPrinter::Write(TCellCensus& values, std::ostream& out) {
+  TOneCensus one(values);
+  WriteLines(one, out);
 }

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 
+class TCellCensus;
 class TGridFileCensus;
 
 // Writes gridtally's results: a line "value count" for every distinct value, in
@@ -11,4 +12,6 @@ class TResultPrinter {
  public:
   // Consumes the census. The stream's state tells whether the writes succeeded.
   static void Write(TGridFileCensus& values, std::ostream& out);
+  // The same for one census of a whole grid.
+  static void Write(TCellCensus& values, std::ostream& out);
 };

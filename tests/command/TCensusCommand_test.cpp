@@ -74,8 +74,7 @@ TEST(GridcensusCommand, OptionsShapeTheLines) {
       {{"--digits", "9"}, "-inf 1\n-1 2\n0.1 2\n7 1\n1234567.5 1\nnan 1\n"},
       {{"--digits", "1"}, "-inf 1\n-1 2\n0.1 2\n7 1\n1e+06 1\nnan 1\n"},
       {{"--exact"}, "-inf 1\n-1 2\n0.1 2\n7 1\n1234567.5 1\nnan 1\n"},
-      {{"--format", "csv", "-n", "-a"},
-       "value,count,area\n-inf,1,6\n0.1,2,12\n7,1,6\n1.23457e+06,1,6\nnan,1,6\n"},
+      {{"--format", "csv", "-n", "-a"}, "value,count,area\n-inf,1,6\n0.1,2,12\n7,1,6\n1.23457e+06,1,6\nnan,1,6\n"},
       {{"--format", "json", "-p"},
        "[\n{\"value\": \"-inf\", \"count\": 1, \"percent\": 12.5},\n{\"value\": -1, \"count\": 2, \"percent\": 25},\n"
        "{\"value\": 0.1, \"count\": 2, \"percent\": 25},\n{\"value\": 7, \"count\": 1, \"percent\": 12.5},\n"
@@ -99,9 +98,9 @@ TEST(GridcensusCommand, CountsSeveralFilesAsOneGridOfTiles) {
   // The first tile's first zero in column order is -0, and it names the pair.
   const std::string west = dir.Write("west.asc", "ncols 2\nnrows 2\ncellsize 1\nnodata_value 5\n5 0\n-0 nan\n");
   const std::string east = dir.Write("east.asc.gz", "");
-  ASSERT_EQ(std::system(("printf 'ncols 1\\nnrows 2\\ncellsize 2\\nnodata_value 0\\n0\\n5\\n' | gzip -c > " + east)
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("printf 'ncols 1\\nnrows 2\\ncellsize 2\\nnodata_value 0\\n0\\n5\\n' | gzip -c > " + east).c_str()),
+      0);
   Outcome o = Census({west, east});
   EXPECT_EQ(o.out, "-0 3\n5 2\nnan 1\n");
   o = Census({"-a", east, west});
@@ -135,7 +134,9 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
       {{missing}, 1, "gridcensus: Unable to open file " + missing + "\n"},
       {{"--strict", variant}, 1, "File format error: expected to find ncols tag\n"},
       {{"--strict", few}, 1, "File format error: expected to find xllcorner tag\n"},
-      {{"--digits", "0", variant}, 2, "Usage: gridcensus [OPTION]... [FILE]... (--digits: \"0\" is not a whole number from 1 to 17)\n"},
+      {{"--digits", "0", variant},
+       2,
+       "Usage: gridcensus [OPTION]... [FILE]... (--digits: \"0\" is not a whole number from 1 to 17)\n"},
       {{"--format", "xml", variant}, 2, ""},
       {{"--exact", "--digits", "3", variant}, 2, ""},
       {{"--no-such-option"}, 2, ""},
@@ -176,6 +177,19 @@ TEST(GridcensusCommand, ReadsStandardInputPlainOrCompressed) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.err, "");
+  }
+  // Long enough for the lines to be written on two threads, as gridtally writes
+  // them: more distinct texts and values than the census's tables hold.
+  std::string big = "ncols 700\nnrows 600\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
+  for (long long i = 0; i < 700 * 600; ++i)
+    big += std::to_string(i * 7919 % 300007) + "e-3" + (i % 700 == 699 ? "\n" : " ");
+  const std::string bigFile = dir.Write("big.asc", big);
+  const std::string bigExpected = Tally(bigFile).out;
+  for (const std::string& command : {"cat " + bigFile + " | " + exe, "gzip -c " + bigFile + " | " + exe}) {
+    SCOPED_TRACE(command);
+    const Outcome o = Shell(command, dir);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.out == bigExpected) << o.out.substr(0, 200);
   }
   const Outcome o = Shell("printf 'ncols 1\\nnrows 1\\ncellsize 1\\n1x\\n' | " + exe, dir);
   EXPECT_EQ(o.status, 1);
