@@ -24,9 +24,6 @@ namespace {
 const char* const kProgram = "gridcensus";
 const char* const kUsage = "Usage: gridcensus [OPTION]... [FILE]...";
 const char* const kWriteFailed = "Unable to write the results to standard output";
-const double kPercent = 100;
-
-using TOptions = TCensusOptions;
 
 // One value's cells, and their area.
 struct TRun {
@@ -103,7 +100,7 @@ class TInputsProgress {
 };
 
 // Writes the runs and the NaN cells last.
-void Print(std::ostream& out, const TOptions& options, const std::vector<TRun>& runs, const TRun& nan) {
+void Print(std::ostream& out, const TCensusOptions& options, const std::vector<TRun>& runs, const TRun& nan) {
   long long counted = nan.count;
   for (const TRun& run : runs) counted += run.count;
   TCensusPrinter printer(out, options.layout, counted);
@@ -114,7 +111,8 @@ void Print(std::ostream& out, const TOptions& options, const std::vector<TRun>& 
 
 // One input whose lines can be written as its walk goes: its shares are known
 // before the walk.
-void CountOneAndPrint(std::ostream& out, const TOptions& options, TInputCensus& census, TInputsProgress& progress) {
+void CountOneAndPrint(std::ostream& out, const TCensusOptions& options, TInputCensus& census,
+                      TInputsProgress& progress) {
   const TCensusPrinter::TLayout plain;
   const TCensusPrinter::TLayout& layout = options.layout;
   const bool asGridtally = layout.format == plain.format && layout.digits == plain.digits &&
@@ -140,19 +138,17 @@ void CountOneAndPrint(std::ostream& out, const TOptions& options, TInputCensus& 
   printer.Finish();
 }
 
-void CountAndPrint(std::ostream& out, const TOptions& options, TInputsProgress& progress) {
+void CountAndPrint(std::ostream& out, const TCensusOptions& options, TInputsProgress& progress) {
   const auto& files = options.files;
-  if (files.size() == 1) {
-    TInputCensus census(files[0], options.strict, progress.ForInput());
-    // Shares leaving out a number's cells need their count before the first line.
-    const bool sharesNeedCount =
-        options.layout.percent && options.skipNoData && census.HasNoData() && !std::isnan(census.NoData());
-    if (!sharesNeedCount) return CountOneAndPrint(out, options, census, progress);
-  }
   std::vector<TRun> runs;
   TRun nan{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   for (const std::string& name : files) {
     TInputCensus census(name, options.strict, progress.ForInput());
+    // One input's lines are written as its walk goes, unless shares leaving out
+    // a number's cells need their count before the first line.
+    const bool sharesNeedCount =
+        options.layout.percent && options.skipNoData && census.HasNoData() && !std::isnan(census.NoData());
+    if (files.size() == 1 && !sharesNeedCount) return CountOneAndPrint(out, options, census, progress);
     progress.InputDone();
     const double area = census.CellArea();
     std::vector<TRun> next;
@@ -173,7 +169,7 @@ void CountAndPrint(std::ostream& out, const TOptions& options, TInputsProgress& 
 }  // namespace
 
 int TCensusCommand::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool showProgress) {
-  TOptions options;
+  TCensusOptions options;
   std::unique_ptr<TInputsProgress> progress;
   // Everything from the options on is guarded: even building the parser may
   // find the memory exhausted.

@@ -93,6 +93,19 @@ TEST(GridcensusCommand, OptionsShapeTheLines) {
   EXPECT_EQ(Census({"--format", "json", dir.Write("empty.asc", "ncols 0\nnrows 0\ncellsize 1\n")}).out, "[]\n");
 }
 
+TEST(GridcensusCommand, SharesWithoutNoDataReadStandardInputOnce) {
+  // The shares of -n -p need the count of the no-data cells before the first
+  // line; the input is read once all the same, so a pipe gives what the file gives.
+  TempDir dir;
+  const std::string grid = dir.Write("g.asc", "ncols 2\nnrows 2\ncellsize 1\nNODATA_value -9999\n1 -9999\n2 2\n");
+  const std::string expected = "1 1 33.3333\n2 2 66.6667\n";
+  EXPECT_EQ(Census({"-n", "-p", grid}).out, expected);
+  const Outcome o = Shell(std::string("cat ") + grid + " | " + GRIDCENSUS_EXE + " -n -p", dir);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, expected);
+  EXPECT_EQ(o.err, "");
+}
+
 TEST(GridcensusCommand, CountsSeveralFilesAsOneGridOfTiles) {
   TempDir dir;
   // The first tile's first zero in column order is -0, and it names the pair.
