@@ -28,14 +28,6 @@ const char* const kListSizes = "Size of map list and filename list do not match 
 const char kValueSeparator = ' ';
 const char* const kUnequalCellSides =
     "File format error: dx and dy differ; a map has one cell size in TARCGISFileTools::LoadARCGISFileVariant";
-// The no-data value of a map whose header gives none.
-// The text of a formatted message; thrown as a pointer to its characters, which
-// stay valid until the next message of this thread.
-[[noreturn]] void ThrowMessage(const std::string& text) {
-  thread_local std::string message;
-  message = text;
-  throw static_cast<const char*>(message.c_str());
-}
 
 // The edge axes, stepped from the south-western corner by the cell size.
 void SetEdgeAxes(TMap& map, const TGridHeader& h) {
@@ -70,17 +62,6 @@ void WriteGridFile(const TMap& map, const TGridHeader& header, const std::string
   TGridWriter::WriteHeader(file.Stream(), header, TGridWriter::TTarget::OwnFile);
   TGridWriter::WriteRows(file.Stream(), map, kValueSeparator, TGridWriter::TTarget::OwnFile);
   file.Close();
-}
-
-// A grid without cells still gets axes with a point per column and row: the
-// canonical reader's bound on what such a header can make the reader build.
-void CheckEmptyGridExtent(const TGridHeader& h) {
-  if (h.Cells() != 0) return;
-  for (const auto& [name, extent] : {std::make_pair("ncols", h.ncols), std::make_pair("nrows", h.nrows)})
-    if (extent > TGridScanner::kMaxEmptyGridExtent)
-      ThrowMessage(std::string("File format error: ") + name + " " + std::to_string(extent) +
-                   " is too large for a grid without cells (at most " +
-                   std::to_string(TGridScanner::kMaxEmptyGridExtent) + ")");
 }
 
 // Reads the cells that follow the header into a new map, from cell `first` (0 or
@@ -127,7 +108,7 @@ TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
   try {
     v = TGridDialect::ReadHeader(*stream.rdbuf());
   } catch (const TLineFault& fault) {
-    ThrowMessage("File format error: line " + std::to_string(fault.Line()) + ": " + fault.What());
+    TGridScanner::ThrowMessage("File format error: line " + std::to_string(fault.Line()) + ": " + fault.What());
   }
   if (v.dx != v.dy) throw kUnequalCellSides;
   TGridHeader h;
@@ -137,7 +118,7 @@ TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
   h.yllcorner = v.yllcorner;
   h.cellsize = v.dx;
   h.nodata = v.hasNoData ? v.nodata : TMap::kDefaultNoData;
-  CheckEmptyGridExtent(h);
+  TGridScanner::CheckEmptyGridExtent(h);
   TGridScanner scanner(stream);
   // The header's reading took the first cell's token; the others follow.
   const long long first = v.firstCell.empty() || h.Cells() == 0 ? 0 : 1;

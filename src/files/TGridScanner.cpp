@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "TMachineWords.h"
 #include "TNumberText.h"
@@ -33,15 +34,6 @@ struct TBufferAccess : std::streambuf {
   static char* End(std::streambuf* b) { return (b->*(&TBufferAccess::egptr))(); }
   static void Bump(std::streambuf* b, int n) { (b->*(&TBufferAccess::gbump))(n); }
 };
-
-// The text of a formatted message; thrown as a pointer to its characters,
-// which stay valid until the next message of this thread.
-[[noreturn]] void ThrowMessage(const std::string& text) {
-  thread_local std::string message;
-  message = text;
-  throw static_cast<const char*>(message.c_str());
-}
-
 
 std::string Place(TCellPlace place) {
   return "at row " + std::to_string(place.row + 1) + ", column " + std::to_string(place.column + 1);
@@ -179,7 +171,8 @@ void TGridScanner::ThrowTooLong(TCellPlace place) {
 double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
   if (!TNumberText::ParseDecimal(text, length, value))
-    ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) + " is not a number");
+    ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) +
+                 " is not a number");
   return value;
 }
 
@@ -314,13 +307,20 @@ TGridHeader TGridScanner::ReadHeader() {
 
   if (header.ncols < 0) ThrowMessage("File format error: ncols is negative (" + std::to_string(header.ncols) + ")");
   if (header.nrows < 0) ThrowMessage("File format error: nrows is negative (" + std::to_string(header.nrows) + ")");
-  if (header.Cells() == 0) {
-    if (header.ncols > kMaxEmptyGridExtent)
-      ThrowMessage("File format error: ncols " + std::to_string(header.ncols) +
-                   " is too large for a grid without cells (at most " + std::to_string(kMaxEmptyGridExtent) + ")");
-    if (header.nrows > kMaxEmptyGridExtent)
-      ThrowMessage("File format error: nrows " + std::to_string(header.nrows) +
-                   " is too large for a grid without cells (at most " + std::to_string(kMaxEmptyGridExtent) + ")");
-  }
+  CheckEmptyGridExtent(header);
   return header;
+}
+
+void TGridScanner::CheckEmptyGridExtent(const TGridHeader& header) {
+  if (header.Cells() != 0) return;
+  for (const auto& [name, extent] : {std::make_pair("ncols", header.ncols), std::make_pair("nrows", header.nrows)})
+    if (extent > kMaxEmptyGridExtent)
+      ThrowMessage(std::string("File format error: ") + name + " " + std::to_string(extent) +
+                   " is too large for a grid without cells (at most " + std::to_string(kMaxEmptyGridExtent) + ")");
+}
+
+void TGridScanner::ThrowMessage(const std::string& text) {
+  thread_local std::string message;
+  message = text;
+  throw static_cast<const char*>(message.c_str());
 }

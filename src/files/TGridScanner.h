@@ -61,6 +61,14 @@ class TGridScanner {
   // The bytes of the input taken in since the scanner was made.
   long long Consumed() const { return static_cast<long long>(MbrBytesSeen) - static_cast<long long>(MbrEnd - MbrCur); }
 
+  // Refuses a grid without cells wider or taller than kMaxEmptyGridExtent, with
+  // the reader's format message; ReadHeader does so for the canonical header.
+  static void CheckEmptyGridExtent(const TGridHeader& header);
+
+  // Throws a message built for one failure, as a pointer to its characters,
+  // which stay valid until the next such message of this thread.
+  [[noreturn]] static void ThrowMessage(const std::string& text);
+
   // A token as messages show it: bytes outside printable ASCII, quotes and
   // backslashes as \xNN, cut after the first few characters with "...".
   static std::string ShownToken(const char* text, std::size_t length);
