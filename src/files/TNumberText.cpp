@@ -43,6 +43,28 @@ bool ScaleByPowerOfTen(double magnitude, int power, double& scaled) {
   return true;
 }
 
+// Exponents with more digits than this are left to the general path.
+const int kMaxShortExponentDigits = 3;
+// A sign, the digits, a point, the exponent's letter, sign and digits.
+const std::size_t kMaxShortScientificLength = kMaxPlainLength + 2 + kMaxShortExponentDigits;
+
+// Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
+// sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
+bool ReadShortExponent(const char* p, const char* end, int& exponent) {
+  if (p == end || (*p != 'e' && *p != 'E')) return false;
+  ++p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || end - p > kMaxShortExponentDigits) return false;
+  int magnitude = 0;
+  for (; p < end; ++p) {
+    if (!IsDigit(*p)) return false;
+    magnitude = magnitude * 10 + (*p - '0');
+  }
+  exponent = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // floor(log10(2^power)) for the binary exponents of a double, exactly: log10(2)
 // as a fraction over 2^kLog10Of2Shift.
 const std::int64_t kLog10Of2Scaled = 78913;
@@ -207,11 +229,24 @@ std::size_t TNumberText::FormatRoundTrip(double value, char* out) {
 }
 
 bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
-  std::int64_t digits;
-  int decimals;
-  if (length <= kMaxPlainLength && ReadPlainDecimal(text, length, digits, decimals)) {
-    value = PlainDecimalValue(digits, decimals);
-    return true;
+  // The fast routes: a plain decimal, and one with a short exponent that puts its
+  // value within an exact power of ten of its digits ("-3.142e-02"): both
+  // factors are exact in a double, so one multiplication or division rounds
+  // correctly.
+  if (length <= kMaxShortScientificLength) {
+    std::int64_t digits;
+    int decimals;
+    const char* const stop = ReadSignedDigits(text, text + length, digits, decimals);
+    if (stop != nullptr && digits != 0) {
+      if (stop == text + length) {
+        value = PlainDecimalValue(digits, decimals);
+        return true;
+      }
+      int exponent;
+      if (ReadShortExponent(stop, text + length, exponent) &&
+          ScaleByPowerOfTen(static_cast<double>(digits), exponent - decimals, value))
+        return true;
+    }
   }
   // std::from_chars reads exactly the shape wanted, (digits [. digits*] | . digits)
   // ([eE] [+-]? digits)?, once the sign is ours and "inf" and "nan", the only other

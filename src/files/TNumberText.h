@@ -72,15 +72,20 @@ class TNumberText {
   }
 
  private:
+  // Reads an optional sign and then up to kMaxPlainDigits digits with at most one
+  // point, as ReadPlainDecimal counts them, up to the first other character (a
+  // second point included); returns where it stopped, or null after too many digits.
+  static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
+
   // A scaled value below this in magnitude rounds to at most kMaxPlainDigits digits.
   static constexpr double kPlainLimit = 1e15 - 0.5;
   static constexpr double kPlainPowers[kMaxPlainDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 };
 
-inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+inline const char* TNumberText::ReadSignedDigits(const char* text, const char* end, std::int64_t& digits,
+                                                 int& decimals) {
   const char* p = text;
-  const char* const end = text + length;
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
   std::int64_t integer = 0;
@@ -93,15 +98,19 @@ inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, 
       integer = integer * 10 + digit;
       ++count;
       after += point;
-      if (count > kMaxPlainDigits) return false;
+      if (count > kMaxPlainDigits) return nullptr;
     } else if (*p == '.' && !point) {
       point = true;
     } else {
-      return false;
+      break;
     }
   }
-  if (integer == 0) return false;
   digits = negative ? -integer : integer;
   decimals = after;
-  return true;
+  return p;
+}
+
+inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+  const char* const end = text + length;
+  return ReadSignedDigits(text, end, digits, decimals) == end && digits != 0;
 }
