@@ -1,8 +1,13 @@
 #include "TDecimalCensus.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "TValueCensus.h"
+
+namespace {
+const std::size_t kWordCounters = sizeof(std::uint64_t) / sizeof(TDecimalCensus::TCounter);
+}  // namespace
 
 void TDecimalCensus::RaisePending() {
   for (TPending& pending : MbrPending) {
@@ -42,10 +47,22 @@ void TDecimalCensus::Finish(TValueCensus& values) {
   RaisePending();
   for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
     TWindow& window = MbrWindows[decimals];
-    for (std::size_t i = 0; i < window.counts.size(); ++i)
-      if (window.counts[i] != 0)
-        values.Add(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals),
-                   window.counts[i], TCellPlace{});
+    const TCounter* const counts = window.counts.data();
+    const std::size_t size = window.counts.size();
+    for (std::size_t i = 0; i < size; ++i) {
+      // A wide window is mostly empty: its counters are passed a word at a time.
+      std::uint64_t word;
+      if (i % kWordCounters == 0 && i + kWordCounters <= size) {
+        std::memcpy(&word, counts + i, sizeof word);
+        if (word == 0) {
+          i += kWordCounters - 1;
+          continue;
+        }
+      }
+      if (counts[i] != 0)
+        values.Add(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals), counts[i],
+                   TCellPlace{});
+    }
     window = TWindow{};
   }
   for (const TCarry& carry : MbrCarries)

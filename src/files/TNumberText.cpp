@@ -43,27 +43,8 @@ bool ScaleByPowerOfTen(double magnitude, int power, double& scaled) {
   return true;
 }
 
-// Exponents with more digits than this are left to the general path.
-const int kMaxShortExponentDigits = 3;
 // A sign, the digits, a point, the exponent's letter, sign and digits.
-const std::size_t kMaxShortScientificLength = kMaxPlainLength + 2 + kMaxShortExponentDigits;
-
-// Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
-// sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
-bool ReadShortExponent(const char* p, const char* end, int& exponent) {
-  if (p == end || (*p != 'e' && *p != 'E')) return false;
-  ++p;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  if (p == end || end - p > kMaxShortExponentDigits) return false;
-  int magnitude = 0;
-  for (; p < end; ++p) {
-    if (!IsDigit(*p)) return false;
-    magnitude = magnitude * 10 + (*p - '0');
-  }
-  exponent = negative ? -magnitude : magnitude;
-  return true;
-}
+const std::size_t kMaxShortScientificLength = kMaxPlainLength + 2 + TNumberText::kMaxShortExponentDigits;
 
 // floor(log10(2^power)) for the binary exponents of a double, exactly: log10(2)
 // as a fraction over 2^kLog10Of2Shift.

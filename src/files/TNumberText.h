@@ -41,17 +41,24 @@ class TNumberText {
   // The most digits of a plain decimal.
   static constexpr int kMaxPlainDigits = 15;
 
-  // Reads a plain decimal other than zero: an optional sign and 1 to
-  // kMaxPlainDigits digits with at most one decimal point ("1207.15", "-9999",
-  // "5.", ".5"), as the signed integer of its digits and the number of digits after
-  // the point. Returns false for any other text, zeros included (their sign would
-  // be lost in the integer).
+  // Reads a decimal other than zero whose value is a plain decimal's: an optional
+  // sign and 1 to kMaxPlainDigits digits with at most one decimal point
+  // ("1207.15", "-9999", "5.", ".5"), and optionally an exponent of 1 to
+  // kMaxShortExponentDigits digits ("-3.142e-02", "5E+3") that leaves the value an
+  // integer of at most kMaxPlainDigits digits over at most kMaxPlainDigits powers
+  // of ten. Gives that integer, signed, and the number of its digits after the
+  // point: "1207.15" and "1.20715e3" both give 120715 and 2, "5E+3" gives 5000 and
+  // 0. Returns false for any other text, zeros included (their sign would be lost
+  // in the integer).
   //
   // The fast routes rest on one rule: every text this accepts is a number of
   // ParseDecimal's shape, and PlainDecimalValue gives it exactly the value that
   // ParseDecimal (and a correctly rounded conversion) gives. A census may then count
-  // plain decimals by their digits and leave every other text to the general parse.
+  // such decimals by their digits and leave every other text to the general parse.
   static bool ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals);
+
+  // The most digits of the exponent of a number that ReadPlainDecimal takes.
+  static constexpr int kMaxShortExponentDigits = 3;
 
   // The value of a plain decimal: its integer and the power of ten are exact in a
   // double, so the one division rounds correctly.
@@ -76,6 +83,12 @@ class TNumberText {
   // point, as ReadPlainDecimal counts them, up to the first other character (a
   // second point included); returns where it stopped, or null after too many digits.
   static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
+  // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
+  // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
+  static bool ReadShortExponent(const char* p, const char* end, int& exponent);
+  // Moves the point of `digits` with `decimals` decimals by `exponent` places,
+  // when the result is still a plain decimal's.
+  static bool ShiftPoint(std::int64_t& digits, int& decimals, int exponent);
 
   // A scaled value below this in magnitude rounds to at most kMaxPlainDigits digits.
   static constexpr double kPlainLimit = 1e15 - 0.5;
@@ -110,7 +123,44 @@ inline const char* TNumberText::ReadSignedDigits(const char* text, const char* e
   return p;
 }
 
+inline bool TNumberText::ReadShortExponent(const char* p, const char* end, int& exponent) {
+  if (p == end || (*p != 'e' && *p != 'E')) return false;
+  ++p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || end - p > kMaxShortExponentDigits) return false;
+  int magnitude = 0;
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit >= 10) return false;
+    magnitude = magnitude * 10 + static_cast<int>(digit);
+  }
+  exponent = negative ? -magnitude : magnitude;
+  return true;
+}
+
+inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exponent) {
+  const int shift = exponent - decimals;
+  if (shift <= 0) {
+    if (-shift > kMaxPlainDigits) return false;
+    decimals = -shift;
+    return true;
+  }
+  if (shift > kMaxPlainDigits) return false;
+  // Both factors and a product below kPlainLimit are exact; a larger product
+  // rounds to at least the limit.
+  const double scaled = static_cast<double>(digits) * kPlainPowers[shift];
+  if (!(scaled > -kPlainLimit && scaled < kPlainLimit)) return false;
+  digits = static_cast<std::int64_t>(scaled);
+  decimals = 0;
+  return true;
+}
+
 inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
   const char* const end = text + length;
-  return ReadSignedDigits(text, end, digits, decimals) == end && digits != 0;
+  const char* const stop = ReadSignedDigits(text, end, digits, decimals);
+  if (stop == nullptr || digits == 0) return false;
+  if (stop == end) return true;
+  int exponent;
+  return ReadShortExponent(stop, end, exponent) && ShiftPoint(digits, decimals, exponent);
 }

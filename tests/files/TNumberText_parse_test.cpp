@@ -120,9 +120,25 @@ TEST(ReadPlainDecimal, LeavesZerosAndOtherFormsToTheGeneralPath) {
   };
   const Case cases[] = {
       {"-9999", true, -9999, 0}, {"+.5", true, 5, 1},   {"5.", true, 5, 0},     {"0001.50", true, 150, 2},
-      {"0", false, 0, 0},        {"-0.0", false, 0, 0}, {"1e5", false, 0, 0},   {"1.5.3", false, 0, 0},
+      {"0", false, 0, 0},        {"-0.0", false, 0, 0}, {"1.5.3", false, 0, 0},
       {"", false, 0, 0},         {".", false, 0, 0},    {"-", false, 0, 0},     {"1234567890123456", false, 0, 0},
       {"1,5", false, 0, 0},      {"--1", false, 0, 0},  {"12abc", false, 0, 0}, {"nan", false, 0, 0},
+      // Exponent forms whose value is a plain decimal's, and ones whose is not.
+      {"1e5", true, 100000, 0},
+      {"-3.142e-02", true, -3142, 5},
+      {"1.20715E+3", true, 120715, 2},
+      {"12.5e-14", true, 125, 15},
+      {"12.5e-15", false, 0, 0},
+      {"99999999999999.9e1", true, 999999999999999, 0},
+      {"99999999999999.9e2", false, 0, 0},
+      {"1e15", false, 0, 0},
+      {"1e014", true, 100000000000000, 0},
+      {"1e0014", false, 0, 0},
+      {"0e5", false, 0, 0},
+      {"1e", false, 0, 0},
+      {"1e+", false, 0, 0},
+      {"1e5 ", false, 0, 0},
+      {"1ee5", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -173,6 +189,14 @@ TEST(ReadPlainDecimal, TakesOnlyWhatTheGeneralParseTakesAndWithTheSameValue) {
       "900719925474099.3",
       "1.5e",
       "1e5",
+      "5.e-3",
+      ".5E+2",
+      "-0.0001e4",
+      "123456789012345e-15",
+      "1.23456789012345e-1",
+      "900719925474099.3e1",
+      "1e-015",
+      "7e+014",
       "1..5",
       ".",
       "+",
