@@ -11,8 +11,6 @@
 
 namespace {
 const int kMinRoundTripDigits = 6;
-// A sign, the digits and a point: longer texts are no plain decimals.
-const std::size_t kMaxPlainLength = TNumberText::kMaxPlainDigits + 2;
 // The fast general-notation path works with at most this many digits: the scaled
 // value then stays below 1e9, where one rounded multiplication is off by far less
 // than kTieMargin.
@@ -42,9 +40,6 @@ bool ScaleByPowerOfTen(double magnitude, int power, double& scaled) {
   scaled = power >= 0 ? magnitude * kExactPowers[power] : magnitude / kExactPowers[-power];
   return true;
 }
-
-// A sign, the digits, a point, the exponent's letter, sign and digits.
-const std::size_t kMaxShortScientificLength = kMaxPlainLength + 2 + TNumberText::kMaxShortExponentDigits;
 
 // floor(log10(2^power)) for the binary exponents of a double, exactly: log10(2)
 // as a fraction over 2^kLog10Of2Shift.
@@ -214,7 +209,7 @@ bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& val
   // value within an exact power of ten of its digits ("-3.142e-02"): both
   // factors are exact in a double, so one multiplication or division rounds
   // correctly.
-  if (length <= kMaxShortScientificLength) {
+  if (FitsFastRoutes(text, length)) {
     std::int64_t digits;
     int decimals;
     const char* const stop = ReadSignedDigits(text, text + length, digits, decimals);

@@ -83,6 +83,10 @@ class TNumberText {
   // point, as ReadPlainDecimal counts them, up to the first other character (a
   // second point included); returns where it stopped, or null after too many digits.
   static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
+  // Whether the text is short enough for the fast routes: a plain decimal's
+  // length, or an exponent's letter where a short exponent would put it. Longer
+  // texts, 17-digit values above all, go to the general parse without a scan.
+  static bool FitsFastRoutes(const char* text, std::size_t length);
   // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
   // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
   static bool ReadShortExponent(const char* p, const char* end, int& exponent);
@@ -90,6 +94,8 @@ class TNumberText {
   // when the result is still a plain decimal's.
   static bool ShiftPoint(std::int64_t& digits, int& decimals, int exponent);
 
+  // A sign, the digits and a point: longer texts are no plain decimals.
+  static constexpr std::size_t kMaxPlainLength = kMaxPlainDigits + 2;
   // A scaled value below this in magnitude rounds to at most kMaxPlainDigits digits.
   static constexpr double kPlainLimit = 1e15 - 0.5;
   static constexpr double kPlainPowers[kMaxPlainDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -121,6 +127,16 @@ inline const char* TNumberText::ReadSignedDigits(const char* text, const char* e
   digits = negative ? -integer : integer;
   decimals = after;
   return p;
+}
+
+inline bool TNumberText::FitsFastRoutes(const char* text, std::size_t length) {
+  if (length <= kMaxPlainLength) return true;
+  // The letter, a sign and the digits of a short exponent.
+  const std::size_t tail = kMaxShortExponentDigits + 2;
+  if (length > kMaxPlainLength + tail) return false;
+  for (const char* p = text + length - tail; p < text + length - 1; ++p)
+    if (*p == 'e' || *p == 'E') return true;
+  return false;
 }
 
 inline bool TNumberText::ReadShortExponent(const char* p, const char* end, int& exponent) {
@@ -157,6 +173,7 @@ inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exp
 }
 
 inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+  if (!FitsFastRoutes(text, length)) return false;
   const char* const end = text + length;
   const char* const stop = ReadSignedDigits(text, end, digits, decimals);
   if (stop == nullptr || digits == 0) return false;
