@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "TValueCensus.h"
 
@@ -17,7 +18,7 @@ void TDecimalCensus::RaisePending() {
 }
 
 bool TDecimalCensus::Widen(TWindow& window, std::int64_t digits) {
-  const std::size_t size = window.counts.size();
+  const std::size_t size = window.size;
   std::int64_t base = digits - static_cast<std::int64_t>(kInitialCounters / 2);
   std::size_t wider = kInitialCounters;
   if (size > 0) {
@@ -33,9 +34,11 @@ bool TDecimalCensus::Widen(TWindow& window, std::int64_t digits) {
   }
   if (MbrCounters - size + wider > kMaxCounters) return false;
   RaisePending();
-  std::vector<TCounter> counts(wider, 0);
-  if (size > 0) std::copy(window.counts.begin(), window.counts.end(), counts.begin() + (window.base - base));
-  window.counts.swap(counts);
+  std::unique_ptr<TCounter[], TFreeCounters> counts(static_cast<TCounter*>(std::calloc(wider, sizeof(TCounter))));
+  if (counts == nullptr) throw std::bad_alloc();
+  if (size > 0) std::copy(window.counts.get(), window.counts.get() + size, counts.get() + (window.base - base));
+  window.counts = std::move(counts);
+  window.size = wider;
   window.base = base;
   MbrCounters += wider - size;
   return true;
@@ -47,8 +50,8 @@ void TDecimalCensus::Finish(TValueCensus& values) {
   RaisePending();
   for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
     TWindow& window = MbrWindows[decimals];
-    const TCounter* const counts = window.counts.data();
-    const std::size_t size = window.counts.size();
+    const TCounter* const counts = window.counts.get();
+    const std::size_t size = window.size;
     for (std::size_t i = 0; i < size; ++i) {
       // A wide window is mostly empty: its counters are passed a word at a time.
       std::uint64_t word;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "TMachineWords.h"
@@ -48,9 +50,16 @@ class TDecimalCensus {
   void Finish(TValueCensus& values);
 
  private:
+  // Counters that start at zero. They come from calloc, whose large blocks are
+  // fresh pages of zeros: a wide window costs no clearing, and its pages are
+  // taken only as counters in them are raised.
+  struct TFreeCounters {
+    void operator()(TCounter* counters) const { std::free(counters); }
+  };
   struct TWindow {
     std::int64_t base = 0;
-    std::vector<TCounter> counts;
+    std::unique_ptr<TCounter[], TFreeCounters> counts;
+    std::size_t size = 0;
   };
   struct TCarry {
     int decimals;
@@ -108,7 +117,7 @@ inline bool TDecimalCensus::AddValue(double value) {
 inline bool TDecimalCensus::AddDigits(std::int64_t digits, int decimals) {
   TWindow& window = MbrWindows[decimals];
   std::uint64_t index = static_cast<std::uint64_t>(digits - window.base);
-  if (index >= window.counts.size()) {
+  if (index >= window.size) {
     if (!Widen(window, digits)) return false;
     index = static_cast<std::uint64_t>(digits - window.base);
   }
