@@ -48,8 +48,8 @@ void TDecimalCensus::Carry(int decimals, std::int64_t digits) { MbrCarries.push_
 
 void TDecimalCensus::Finish(TValueCensus& values) {
   RaisePending();
-  for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
-    TWindow& window = MbrWindows[decimals];
+  for (int decimals = -kMaxDigits; decimals <= kMaxDigits; ++decimals) {
+    TWindow& window = Window(decimals);
     const TCounter* const counts = window.counts.get();
     const std::size_t size = window.size;
     for (std::size_t i = 0; i < size; ++i) {

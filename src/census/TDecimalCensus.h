@@ -81,7 +81,10 @@ class TDecimalCensus {
   void RaisePending();
   void Carry(int decimals, std::int64_t digits);
 
-  TWindow MbrWindows[kMaxDigits + 1];
+  // One window for each number of decimals, from -kMaxDigits (integers times a
+  // power of ten, "1.5e4") to kMaxDigits.
+  TWindow MbrWindows[2 * kMaxDigits + 1];
+  TWindow& Window(int decimals) { return MbrWindows[decimals + kMaxDigits]; }
   std::size_t MbrCounters = 0;
   std::uint32_t MbrCounterLimit;
   // One entry per counterLimit cells of a value whose counter reached the limit.
@@ -115,7 +118,7 @@ inline bool TDecimalCensus::AddValue(double value) {
 }
 
 inline bool TDecimalCensus::AddDigits(std::int64_t digits, int decimals) {
-  TWindow& window = MbrWindows[decimals];
+  TWindow& window = Window(decimals);
   std::uint64_t index = static_cast<std::uint64_t>(digits - window.base);
   if (index >= window.size) {
     if (!Widen(window, digits)) return false;

@@ -46,10 +46,11 @@ class TNumberText {
   // ("1207.15", "-9999", "5.", ".5"), and optionally an exponent of 1 to
   // kMaxShortExponentDigits digits ("-3.142e-02", "5E+3") that leaves the value an
   // integer of at most kMaxPlainDigits digits over at most kMaxPlainDigits powers
-  // of ten. Gives that integer, signed, and the number of its digits after the
-  // point: "1207.15" and "1.20715e3" both give 120715 and 2, "5E+3" gives 5000 and
-  // 0. Returns false for any other text, zeros included (their sign would be lost
-  // in the integer).
+  // of ten, or times at most kMaxPlainDigits powers of ten with a product of at
+  // most kMaxPlainDigits digits. Gives the integer of its digits, signed, and the
+  // number of its digits after the point, negative for a product: "1207.15" and
+  // "1.20715e3" both give 120715 and 2, "5E+3" gives 5 and -3. Returns false for
+  // any other text, zeros included (their sign would be lost in the integer).
   //
   // The fast routes rest on one rule: every text this accepts is a number of
   // ParseDecimal's shape, and PlainDecimalValue gives it exactly the value that
@@ -61,9 +62,11 @@ class TNumberText {
   static constexpr int kMaxShortExponentDigits = 3;
 
   // The value of a plain decimal: its integer and the power of ten are exact in a
-  // double, so the one division rounds correctly.
+  // double, so the one division rounds correctly; a product (negative decimals)
+  // is exact.
   static double PlainDecimalValue(std::int64_t digits, int decimals) {
-    return static_cast<double>(digits) / kPlainPowers[decimals];
+    return decimals >= 0 ? static_cast<double>(digits) / kPlainPowers[decimals]
+                         : static_cast<double>(digits) * kPlainPowers[-decimals];
   }
 
   // The digits of `value` as a plain decimal with `decimals` digits after the
@@ -91,7 +94,8 @@ class TNumberText {
   // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
   static bool ReadShortExponent(const char* p, const char* end, int& exponent);
   // Moves the point of `digits` with `decimals` decimals by `exponent` places,
-  // when the result is still a plain decimal's.
+  // when the value is still a plain decimal's; a point moved past the last digit
+  // leaves negative decimals.
   static bool ShiftPoint(std::int64_t& digits, int& decimals, int exponent);
 
   // A sign, the digits and a point: longer texts are no plain decimals.
@@ -167,8 +171,7 @@ inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exp
   // rounds to at least the limit.
   const double scaled = static_cast<double>(digits) * kPlainPowers[shift];
   if (!(scaled > -kPlainLimit && scaled < kPlainLimit)) return false;
-  digits = static_cast<std::int64_t>(scaled);
-  decimals = 0;
+  decimals = -shift;
   return true;
 }
 
