@@ -2,7 +2,7 @@
 # Benchmarks the value census side by side with GDAL + numpy and the parse limit.
 #
 #   bench/census.sh [--sizes "1e6 1e7 1e8"] [--kinds "landcover dem float smooth uniform negative exponent"]
-#                   [--repeats 3] [--data DIR] [--keep] [--library]
+#                   [--repeats 3] [--data DIR] [--keep] [--library [--library-sizes "1e6 1e7"]]
 #
 # For each kind and size it generates the grid (once, the same bytes every time:
 # bench/gen_grid.py for landcover, dem and float, bench/gen_mixed_grid.py for
@@ -14,7 +14,8 @@
 # to DATA/results.tsv and a plot of time against cells to DATA/census.png.
 # Grids over 1 GB are deleted at the end unless --keep is given. With --library it
 # also times LoadARCGISFile and CountValues(TMap*) (bench/census/library_bench.cpp)
-# on the landcover and dem grids.
+# on every kind, at the sizes of --library-sizes (default: all): a loaded map of
+# 100 million all-distinct cells and its table of counts take some 8 GB.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,6 +25,7 @@ repeats=3
 data="$root/build/bench-data"
 keep=0
 library=0
+library_sizes=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -32,6 +34,7 @@ while [ $# -gt 0 ]; do
     --data) data="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --library) library=1; shift ;;
+    --library-sizes) library_sizes="$2"; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -151,7 +154,7 @@ if [ "$library" -eq 1 ]; then
     -o "$data/library_bench" "$root/bench/census/library_bench.cpp" "$root/build/release/libgridmap.a" -pthread -lz
   echo
   echo "library: LoadARCGISFile and CountValues(TMap*), medians of $repeats"
-  for size in $sizes; do
+  for size in ${library_sizes:-$sizes}; do
     for kind in $kinds; do
       grid="$data/$kind-$size.asc"
       [ -s "$grid" ] || continue
