@@ -93,7 +93,7 @@ void CheckSameShape(const std::vector<TMap*>& maps, const char* xMessage, const 
 // The most maps that one pass over a stretch of cells reads side by side. Reading
 // several maps at once keeps several runs of memory in flight and stores the
 // running sums once per group instead of once per map; five measured as fast as
-// ten and faster than two or four.
+// four or ten, and faster than two.
 const int kMostMapsAtOnce = 5;
 
 // Adds maps 0 .. Maps - 1 of `values` (the stretch of each, from the map
