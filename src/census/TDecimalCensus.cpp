@@ -1,8 +1,14 @@
 #include "TDecimalCensus.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "TValueCensus.h"
+
+namespace {
+const std::size_t kWordCounters = sizeof(std::uint64_t) / sizeof(TDecimalCensus::TCounter);
+}  // namespace
 
 void TDecimalCensus::RaisePending() {
   for (TPending& pending : MbrPending) {
@@ -12,7 +18,7 @@ void TDecimalCensus::RaisePending() {
 }
 
 bool TDecimalCensus::Widen(TWindow& window, std::int64_t digits) {
-  const std::size_t size = window.counts.size();
+  const std::size_t size = window.size;
   std::int64_t base = digits - static_cast<std::int64_t>(kInitialCounters / 2);
   std::size_t wider = kInitialCounters;
   if (size > 0) {
@@ -28,9 +34,11 @@ bool TDecimalCensus::Widen(TWindow& window, std::int64_t digits) {
   }
   if (MbrCounters - size + wider > kMaxCounters) return false;
   RaisePending();
-  std::vector<TCounter> counts(wider, 0);
-  if (size > 0) std::copy(window.counts.begin(), window.counts.end(), counts.begin() + (window.base - base));
-  window.counts.swap(counts);
+  std::unique_ptr<TCounter[], TFreeCounters> counts(static_cast<TCounter*>(std::calloc(wider, sizeof(TCounter))));
+  if (counts == nullptr) throw std::bad_alloc();
+  if (size > 0) std::copy(window.counts.get(), window.counts.get() + size, counts.get() + (window.base - base));
+  window.counts = std::move(counts);
+  window.size = wider;
   window.base = base;
   MbrCounters += wider - size;
   return true;
@@ -40,12 +48,24 @@ void TDecimalCensus::Carry(int decimals, std::int64_t digits) { MbrCarries.push_
 
 void TDecimalCensus::Finish(TValueCensus& values) {
   RaisePending();
-  for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
-    TWindow& window = MbrWindows[decimals];
-    for (std::size_t i = 0; i < window.counts.size(); ++i)
-      if (window.counts[i] != 0)
-        values.Add(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals),
-                   window.counts[i], TCellPlace{});
+  for (int decimals = -kMaxDigits; decimals <= kMaxDigits; ++decimals) {
+    TWindow& window = Window(decimals);
+    const TCounter* const counts = window.counts.get();
+    const std::size_t size = window.size;
+    for (std::size_t i = 0; i < size; ++i) {
+      // A wide window is mostly empty: its counters are passed a word at a time.
+      std::uint64_t word;
+      if (i % kWordCounters == 0 && i + kWordCounters <= size) {
+        std::memcpy(&word, counts + i, sizeof word);
+        if (word == 0) {
+          i += kWordCounters - 1;
+          continue;
+        }
+      }
+      if (counts[i] != 0)
+        values.Add(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals), counts[i],
+                   TCellPlace{});
+    }
     window = TWindow{};
   }
   for (const TCarry& carry : MbrCarries)

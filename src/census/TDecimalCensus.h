@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "TMachineWords.h"
@@ -11,7 +13,8 @@
 class TValueCensus;
 
 // Counts cell tokens that are plain decimals (TNumberText::ReadPlainDecimal:
-// "1207.15", "-9999", "5.") by their digits read as one integer: for each number
+// "1207.15", "-9999", "5.", and "1.20715e3", whose value is a plain decimal's) by
+// their digits read as one integer: for each number
 // of decimals a window of counters indexed by that integer. Grids of classes or of
 // elevations with a fixed number of decimals use a narrow range of such integers,
 // so a cell costs an index instead of a hash look-up.
@@ -47,9 +50,16 @@ class TDecimalCensus {
   void Finish(TValueCensus& values);
 
  private:
+  // Counters that start at zero. They come from calloc, whose large blocks are
+  // fresh pages of zeros: a wide window costs no clearing, and its pages are
+  // taken only as counters in them are raised.
+  struct TFreeCounters {
+    void operator()(TCounter* counters) const { std::free(counters); }
+  };
   struct TWindow {
     std::int64_t base = 0;
-    std::vector<TCounter> counts;
+    std::unique_ptr<TCounter[], TFreeCounters> counts;
+    std::size_t size = 0;
   };
   struct TCarry {
     int decimals;
@@ -71,7 +81,10 @@ class TDecimalCensus {
   void RaisePending();
   void Carry(int decimals, std::int64_t digits);
 
-  TWindow MbrWindows[kMaxDigits + 1];
+  // One window for each number of decimals, from -kMaxDigits (integers times a
+  // power of ten, "1.5e4") to kMaxDigits.
+  TWindow MbrWindows[2 * kMaxDigits + 1];
+  TWindow& Window(int decimals) { return MbrWindows[decimals + kMaxDigits]; }
   std::size_t MbrCounters = 0;
   std::uint32_t MbrCounterLimit;
   // One entry per counterLimit cells of a value whose counter reached the limit.
@@ -105,9 +118,9 @@ inline bool TDecimalCensus::AddValue(double value) {
 }
 
 inline bool TDecimalCensus::AddDigits(std::int64_t digits, int decimals) {
-  TWindow& window = MbrWindows[decimals];
+  TWindow& window = Window(decimals);
   std::uint64_t index = static_cast<std::uint64_t>(digits - window.base);
-  if (index >= window.counts.size()) {
+  if (index >= window.size) {
     if (!Widen(window, digits)) return false;
     index = static_cast<std::uint64_t>(digits - window.base);
   }

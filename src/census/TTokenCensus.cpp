@@ -9,6 +9,9 @@ namespace {
 // Half of these may fill; 32768 slots of 40 bytes stay in the second-level cache.
 const std::size_t kSlots = 1 << 15;
 const std::size_t kMaxUsed = kSlots / 2;
+// The table starts small and doubles as it fills: most grids need few texts, and a
+// small grid would otherwise pay for clearing the whole table.
+const std::size_t kInitialSlots = 1 << 9;
 
 std::size_t HashText(std::uint64_t low, std::uint64_t high, std::uint32_t length) {
   std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ull) ^ length) * 0xC2B2AE3D27D4EB4Full;
@@ -17,11 +20,12 @@ std::size_t HashText(std::uint64_t low, std::uint64_t high, std::uint32_t length
 }  // namespace
 
 TTokenCensus::TTokenCensus(TValueCensus& values, const TCellRule& rule)
-    : MbrValues(values), MbrRule(rule), MbrSlots(kSlots, TEntry{}) {}
+    : MbrValues(values), MbrRule(rule), MbrSlots(kInitialSlots, TEntry{}) {}
 
 TTokenCensus::TEntry* TTokenCensus::Find(std::uint64_t low, std::uint64_t high, std::uint32_t length,
                                          std::size_t hash) {
-  for (std::size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  const std::size_t mask = MbrSlots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     TEntry& e = MbrSlots[i];
     if (e.length == 0 || (e.low == low && e.high == high && e.length == length)) return &e;
   }
@@ -51,9 +55,20 @@ void TTokenCensus::Add(const char* text, std::size_t length, TCellPlace place) {
   }
   const double value = MbrRule.Parse(text, length, place);
   const bool zero = value == 0;
+  if (2 * (MbrUsed + 1) > MbrSlots.size()) {
+    Grow();
+    e = Find(low, high, size, HashText(low, high, size));
+  }
   *e = TEntry{low, high, size, zero, value, zero ? 0 : 1};
   ++MbrUsed;
   if (zero) MbrValues.Add(value, place);
+}
+
+void TTokenCensus::Grow() {
+  std::vector<TEntry> old(MbrSlots.size() * 2, TEntry{});
+  old.swap(MbrSlots);
+  for (const TEntry& e : old)
+    if (e.length != 0) *Find(e.low, e.high, e.length, HashText(e.low, e.high, e.length)) = e;
 }
 
 void TTokenCensus::CountByValue(const char* text, std::size_t length, TCellPlace place) {

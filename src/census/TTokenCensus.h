@@ -42,6 +42,7 @@ class TTokenCensus {
   };
 
   TEntry* Find(std::uint64_t low, std::uint64_t high, std::uint32_t length, std::size_t hash);
+  void Grow();
   void CountByValue(const char* text, std::size_t length, TCellPlace place);
 
   TValueCensus& MbrValues;

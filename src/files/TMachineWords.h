@@ -79,7 +79,14 @@ struct TX86Words {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
   }
 
-  static int CountOnes(unsigned bits) { return __builtin_popcount(bits); }
+  // In the register: without a popcnt instruction in the baseline, the builtin
+  // is a call into the compiler's runtime.
+  static int CountOnes(unsigned bits) {
+    bits -= (bits >> 1) & 0x55555555u;
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((bits * 0x01010101u) >> 24);
+  }
   static int LowestOne(unsigned bits) { return __builtin_ctz(bits); }
 
   static void StreamWords(std::uint64_t* to, const std::uint64_t* from, std::size_t count) {

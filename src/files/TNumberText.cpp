@@ -11,8 +11,6 @@
 
 namespace {
 const int kMinRoundTripDigits = 6;
-// A sign, the digits and a point: longer texts are no plain decimals.
-const std::size_t kMaxPlainLength = TNumberText::kMaxPlainDigits + 2;
 // The fast general-notation path works with at most this many digits: the scaled
 // value then stays below 1e9, where one rounded multiplication is off by far less
 // than kTieMargin.
@@ -207,11 +205,24 @@ std::size_t TNumberText::FormatRoundTrip(double value, char* out) {
 }
 
 bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
-  std::int64_t digits;
-  int decimals;
-  if (length <= kMaxPlainLength && ReadPlainDecimal(text, length, digits, decimals)) {
-    value = PlainDecimalValue(digits, decimals);
-    return true;
+  // The fast routes: a plain decimal, and one with a short exponent that puts its
+  // value within an exact power of ten of its digits ("-3.142e-02"): both
+  // factors are exact in a double, so one multiplication or division rounds
+  // correctly.
+  if (FitsFastRoutes(text, length)) {
+    std::int64_t digits;
+    int decimals;
+    const char* const stop = ReadSignedDigits(text, text + length, digits, decimals);
+    if (stop != nullptr && digits != 0) {
+      if (stop == text + length) {
+        value = PlainDecimalValue(digits, decimals);
+        return true;
+      }
+      int exponent;
+      if (ReadShortExponent(stop, text + length, exponent) &&
+          ScaleByPowerOfTen(static_cast<double>(digits), exponent - decimals, value))
+        return true;
+    }
   }
   // std::from_chars reads exactly the shape wanted, (digits [. digits*] | . digits)
   // ([eE] [+-]? digits)?, once the sign is ours and "inf" and "nan", the only other

@@ -41,22 +41,32 @@ class TNumberText {
   // The most digits of a plain decimal.
   static constexpr int kMaxPlainDigits = 15;
 
-  // Reads a plain decimal other than zero: an optional sign and 1 to
-  // kMaxPlainDigits digits with at most one decimal point ("1207.15", "-9999",
-  // "5.", ".5"), as the signed integer of its digits and the number of digits after
-  // the point. Returns false for any other text, zeros included (their sign would
-  // be lost in the integer).
+  // Reads a decimal other than zero whose value is a plain decimal's: an optional
+  // sign and 1 to kMaxPlainDigits digits with at most one decimal point
+  // ("1207.15", "-9999", "5.", ".5"), and optionally an exponent of 1 to
+  // kMaxShortExponentDigits digits ("-3.142e-02", "5E+3") that leaves the value an
+  // integer of at most kMaxPlainDigits digits over at most kMaxPlainDigits powers
+  // of ten, or times at most kMaxPlainDigits powers of ten with a product of at
+  // most kMaxPlainDigits digits. Gives the integer of its digits, signed, and the
+  // number of its digits after the point, negative for a product: "1207.15" and
+  // "1.20715e3" both give 120715 and 2, "5E+3" gives 5 and -3. Returns false for
+  // any other text, zeros included (their sign would be lost in the integer).
   //
   // The fast routes rest on one rule: every text this accepts is a number of
   // ParseDecimal's shape, and PlainDecimalValue gives it exactly the value that
   // ParseDecimal (and a correctly rounded conversion) gives. A census may then count
-  // plain decimals by their digits and leave every other text to the general parse.
+  // such decimals by their digits and leave every other text to the general parse.
   static bool ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals);
 
+  // The most digits of the exponent of a number that ReadPlainDecimal takes.
+  static constexpr int kMaxShortExponentDigits = 3;
+
   // The value of a plain decimal: its integer and the power of ten are exact in a
-  // double, so the one division rounds correctly.
+  // double, so the one division rounds correctly; a product (negative decimals)
+  // is exact.
   static double PlainDecimalValue(std::int64_t digits, int decimals) {
-    return static_cast<double>(digits) / kPlainPowers[decimals];
+    return decimals >= 0 ? static_cast<double>(digits) / kPlainPowers[decimals]
+                         : static_cast<double>(digits) * kPlainPowers[-decimals];
   }
 
   // The digits of `value` as a plain decimal with `decimals` digits after the
@@ -72,15 +82,33 @@ class TNumberText {
   }
 
  private:
+  // Reads an optional sign and then up to kMaxPlainDigits digits with at most one
+  // point, as ReadPlainDecimal counts them, up to the first other character (a
+  // second point included); returns where it stopped, or null after too many digits.
+  static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
+  // Whether the text is short enough for the fast routes: a plain decimal's
+  // length, or an exponent's letter where a short exponent would put it. Longer
+  // texts, 17-digit values above all, go to the general parse without a scan.
+  static bool FitsFastRoutes(const char* text, std::size_t length);
+  // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
+  // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
+  static bool ReadShortExponent(const char* p, const char* end, int& exponent);
+  // Moves the point of `digits` with `decimals` decimals by `exponent` places,
+  // when the value is still a plain decimal's; a point moved past the last digit
+  // leaves negative decimals.
+  static bool ShiftPoint(std::int64_t& digits, int& decimals, int exponent);
+
+  // A sign, the digits and a point: longer texts are no plain decimals.
+  static constexpr std::size_t kMaxPlainLength = kMaxPlainDigits + 2;
   // A scaled value below this in magnitude rounds to at most kMaxPlainDigits digits.
   static constexpr double kPlainLimit = 1e15 - 0.5;
   static constexpr double kPlainPowers[kMaxPlainDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 };
 
-inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+inline const char* TNumberText::ReadSignedDigits(const char* text, const char* end, std::int64_t& digits,
+                                                 int& decimals) {
   const char* p = text;
-  const char* const end = text + length;
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
   std::int64_t integer = 0;
@@ -93,15 +121,66 @@ inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, 
       integer = integer * 10 + digit;
       ++count;
       after += point;
-      if (count > kMaxPlainDigits) return false;
+      if (count > kMaxPlainDigits) return nullptr;
     } else if (*p == '.' && !point) {
       point = true;
     } else {
-      return false;
+      break;
     }
   }
-  if (integer == 0) return false;
   digits = negative ? -integer : integer;
   decimals = after;
+  return p;
+}
+
+inline bool TNumberText::FitsFastRoutes(const char* text, std::size_t length) {
+  if (length <= kMaxPlainLength) return true;
+  // The letter, a sign and the digits of a short exponent.
+  const std::size_t tail = kMaxShortExponentDigits + 2;
+  if (length > kMaxPlainLength + tail) return false;
+  for (const char* p = text + length - tail; p < text + length - 1; ++p)
+    if (*p == 'e' || *p == 'E') return true;
+  return false;
+}
+
+inline bool TNumberText::ReadShortExponent(const char* p, const char* end, int& exponent) {
+  if (p == end || (*p != 'e' && *p != 'E')) return false;
+  ++p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || end - p > kMaxShortExponentDigits) return false;
+  int magnitude = 0;
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit >= 10) return false;
+    magnitude = magnitude * 10 + static_cast<int>(digit);
+  }
+  exponent = negative ? -magnitude : magnitude;
   return true;
+}
+
+inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exponent) {
+  const int shift = exponent - decimals;
+  if (shift <= 0) {
+    if (-shift > kMaxPlainDigits) return false;
+    decimals = -shift;
+    return true;
+  }
+  if (shift > kMaxPlainDigits) return false;
+  // Both factors and a product below kPlainLimit are exact; a larger product
+  // rounds to at least the limit.
+  const double scaled = static_cast<double>(digits) * kPlainPowers[shift];
+  if (!(scaled > -kPlainLimit && scaled < kPlainLimit)) return false;
+  decimals = -shift;
+  return true;
+}
+
+inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+  if (!FitsFastRoutes(text, length)) return false;
+  const char* const end = text + length;
+  const char* const stop = ReadSignedDigits(text, end, digits, decimals);
+  if (stop == nullptr || digits == 0) return false;
+  if (stop == end) return true;
+  int exponent;
+  return ReadShortExponent(stop, end, exponent) && ShiftPoint(digits, decimals, exponent);
 }

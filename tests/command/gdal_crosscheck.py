@@ -96,8 +96,8 @@ def generated_grids(directory):
 
 def large_grids(directory):
     """Grids with enough distinct values for the results to be formatted on two
-    threads; the second is also large enough (over 32 MB) to be read in two parts
-    at once."""
+    threads; both are also large enough (over 8 MB) to be read in two parts at
+    once."""
     rng = random.Random(11122026)
     for number, (distinct_share, nrows) in enumerate([(0.2, 800), (0.9, 1300)]):
         ncols = 1600

@@ -29,6 +29,7 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
     const unsigned lowest = bits >> (random() % 32) | 1u << (random() % 32);
     ASSERT_EQ(TMachineWords::LowestOne(lowest), TPortableWords::LowestOne(lowest)) << lowest;
   }
+  for (unsigned bits : {0u, 1u, 0x80000000u, ~0u}) ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
   for (int c = 0; c < 256; ++c) {
     std::string block(TPortableWords::kBlock, 'x');
     block[c % TPortableWords::kBlock] = static_cast<char>(c);

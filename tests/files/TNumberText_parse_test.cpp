@@ -33,6 +33,35 @@ TEST(ParseDecimal, PlainDecimalsReadAsTheExactConversionReadsThem) {
   }
 }
 
+TEST(ParseDecimal, ExponentFormsReadAsTheExactConversionReadsThem) {
+  // Up to one digit more than a plain decimal holds, the point anywhere, and
+  // exponents of one to four digits, inside and outside the exact powers of ten.
+  std::mt19937_64 random(2026);
+  for (int i = 0; i < 100000; ++i) {
+    const int count = 1 + static_cast<int>(random() % (TNumberText::kMaxPlainDigits + 1));
+    std::string text = random() % 2 ? "-" : (random() % 4 ? "" : "+");
+    const int point = static_cast<int>(random() % (count + 1));
+    for (int d = 0; d < count; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    text += random() % 2 ? 'e' : 'E';
+    const int sign = static_cast<int>(random() % 3);
+    if (sign > 0) text += sign == 1 ? '-' : '+';
+    text += std::to_string(random() % 2 ? random() % 40 : random() % 10000);
+    char* end = nullptr;
+    const double reference = std::strtod(text.c_str(), &end);
+    ASSERT_EQ(end, text.c_str() + text.size()) << text;
+    double value = 1;
+    if (!std::isfinite(reference)) {
+      ASSERT_FALSE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+      continue;
+    }
+    ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+    ASSERT_EQ(std::memcmp(&value, &reference, sizeof value), 0) << text;
+  }
+}
+
 TEST(ParseDecimal, TakesExactlyTheDecimalShape) {
   // Forms near the edges of the shape; the 17-digit ones take the general path.
   struct Case {
@@ -51,6 +80,14 @@ TEST(ParseDecimal, TakesExactlyTheDecimalShape) {
       {"1e-400x", false, 0},
       {"1e400", false, 0},
       {"1e5.5", false, 0},
+      {"1e05x", false, 0},
+      {"1.5e-3-", false, 0},
+      {"15e", false, 0},
+      {"2.5e-0007", true, 2.5e-7},
+      {"0.0e5", true, 0},
+      {"-0e-3", true, -0.0},
+      {"123456789012345e22", true, 123456789012345e22},
+      {"1.23456789012345e-23", true, 1.23456789012345e-23},
       {"1e+", false, 0},
       {".e5", false, 0},
       {"+-1", false, 0},
@@ -83,9 +120,26 @@ TEST(ReadPlainDecimal, LeavesZerosAndOtherFormsToTheGeneralPath) {
   };
   const Case cases[] = {
       {"-9999", true, -9999, 0}, {"+.5", true, 5, 1},   {"5.", true, 5, 0},     {"0001.50", true, 150, 2},
-      {"0", false, 0, 0},        {"-0.0", false, 0, 0}, {"1e5", false, 0, 0},   {"1.5.3", false, 0, 0},
+      {"0", false, 0, 0},        {"-0.0", false, 0, 0}, {"1.5.3", false, 0, 0},
       {"", false, 0, 0},         {".", false, 0, 0},    {"-", false, 0, 0},     {"1234567890123456", false, 0, 0},
       {"1,5", false, 0, 0},      {"--1", false, 0, 0},  {"12abc", false, 0, 0}, {"nan", false, 0, 0},
+      // Exponent forms whose value is a plain decimal's, and ones whose is not.
+      {"1e5", true, 1, -5},
+      {"-3.142e-02", true, -3142, 5},
+      {"1.20715E+3", true, 120715, 2},
+      {"-4.5e+03", true, -45, -2},
+      {"12.5e-14", true, 125, 15},
+      {"12.5e-15", false, 0, 0},
+      {"99999999999999.9e1", true, 999999999999999, 0},
+      {"99999999999999.9e2", false, 0, 0},
+      {"1e15", false, 0, 0},
+      {"1e014", true, 1, -14},
+      {"1e0014", false, 0, 0},
+      {"0e5", false, 0, 0},
+      {"1e", false, 0, 0},
+      {"1e+", false, 0, 0},
+      {"1e5 ", false, 0, 0},
+      {"1ee5", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -136,6 +190,14 @@ TEST(ReadPlainDecimal, TakesOnlyWhatTheGeneralParseTakesAndWithTheSameValue) {
       "900719925474099.3",
       "1.5e",
       "1e5",
+      "5.e-3",
+      ".5E+2",
+      "-0.0001e4",
+      "123456789012345e-15",
+      "1.23456789012345e-1",
+      "900719925474099.3e1",
+      "1e-015",
+      "7e+014",
       "1..5",
       ".",
       "+",
