@@ -90,58 +90,82 @@ void CheckSameShape(const std::vector<TMap*>& maps, const char* xMessage, const 
   }
 }
 
-// Cells start .. start + length - 1 of one row.
-struct TSegment {
-  long Row, Start, Length;
-};
+// The most maps that one pass over a stretch of cells reads side by side. Reading
+// several maps at once keeps several runs of memory in flight and stores the
+// running sums once per group instead of once per map; five measured as fast as
+// four or ten, and faster than two.
+const int kMostMapsAtOnce = 5;
 
-// A block of cells through a stack, each map's cells read once: where every map
-// holds data, the sum of the values in stack order; elsewhere the no-data value of
-// the first map, in stack order, that lacks data. And the number of maps holding
-// data. A block takes several short rows at once, so that each map is read in
-// long runs, which the memory serves faster than many short ones. Every loop
-// only chooses between values it has, so that the compiler vectorises it.
-class TStackBlock {
- public:
-  static const long kCells = 4 * cellloops::kChunk;
-
-  TStackBlock()
-      : MbrVecTotal(static_cast<std::size_t>(kCells)),
-        MbrVecCount(MbrVecTotal.size()),
-        MbrVecFirstNoData(MbrVecTotal.size()) {}
-
-  // Reads the segments, kCells cells at most, in order.
-  void Read(const std::vector<TMap*>& maps, const std::vector<TSegment>& segments) {
-    for (std::size_t m = 0; m < maps.size(); ++m) {
-      const double noData = maps[m]->GetNoData();
+// Adds maps 0 .. Maps - 1 of `values` (the stretch of each, from the map
+// numbered `before` in the stack on) to the running sums, counts of maps holding
+// data and first lacking maps' no-data values of a stretch of n cells; the
+// `Starts` pass begins them with its first map. One loop that only chooses
+// between values it has, so that the compiler vectorises it.
+template <int Maps, bool Starts>
+void AddToStretch(const double* const* values, const double* noData, double before, double* __restrict total,
+                  double* __restrict count, double* __restrict first, long n) {
+  for (long j = 0; j < n; ++j) {
+    double t = Starts ? values[0][j] : total[j];
+    double c = Starts ? 0.0 : count[j];
+    double f = Starts ? 0.0 : first[j];
+    for (int m = 0; m < Maps; ++m) {
+      const double v = values[m][j];
+      if (!Starts || m > 0) t += v;
       // A map lacks data first at a cell where every map before it held data.
-      const double before = static_cast<double>(m);
-      double* total = MbrVecTotal.data();
-      double* count = MbrVecCount.data();
-      double* first = MbrVecFirstNoData.data();
-      for (const TSegment& segment : segments) {
-        const double* v = maps[m]->MbrVecValues[segment.Row].data() + segment.Start;
-        const long n = segment.Length;
-        if (m == 0) {
-          std::copy(v, v + n, total);
-          std::fill(count, count + n, 0.0);
-        } else {
-          for (long j = 0; j < n; ++j) total[j] += v[j];
-        }
-        for (long j = 0; j < n; ++j) {
-          const double had = count[j], kept = first[j];
-          first[j] = (v[j] == noData) & (had == before) ? noData : kept;
-        }
-        for (long j = 0; j < n; ++j) count[j] += v[j] == noData ? 0.0 : 1.0;
-        total += n;
-        count += n;
-        first += n;
-      }
+      const bool lacks = v == noData[m];
+      f = lacks & (c == before + m) ? noData[m] : f;
+      c += lacks ? 0.0 : 1.0;
     }
-    const double all = static_cast<double>(maps.size());
-    long cells = 0;
-    for (const TSegment& segment : segments) cells += segment.Length;
-    for (long k = 0; k < cells; ++k) {
+    total[j] = t;
+    count[j] = c;
+    first[j] = f;
+  }
+}
+
+// AddToStretch for a group of `maps` maps, 1 .. Most.
+template <int Most>
+void AddGroupToStretch(int maps, bool starts, const double* const* values, const double* noData, double before,
+                       double* total, double* count, double* first, long n) {
+  if (maps < Most) {
+    if constexpr (Most > 1) AddGroupToStretch<Most - 1>(maps, starts, values, noData, before, total, count, first, n);
+  } else if (starts) {
+    AddToStretch<Most, true>(values, noData, before, total, count, first, n);
+  } else {
+    AddToStretch<Most, false>(values, noData, before, total, count, first, n);
+  }
+}
+
+// A stretch of cells of one row through a stack, each map's cells read once:
+// where every map holds data, the sum of the values in stack order; elsewhere
+// the no-data value of the first map, in stack order, that lacks data. And the
+// number of maps holding data.
+class TStackStretch {
+ public:
+  // The running figures of this many cells stay in the first-level cache.
+  static const long kCells = cellloops::kChunk / 2;
+
+  explicit TStackStretch(const std::vector<TMap*>& maps)
+      : MbrPtrMaps(&maps),
+        MbrVecNoData(maps.size()),
+        MbrVecTotal(static_cast<std::size_t>(kCells)),
+        MbrVecCount(MbrVecTotal.size()),
+        MbrVecFirstNoData(MbrVecTotal.size()) {
+    for (std::size_t m = 0; m < maps.size(); ++m) MbrVecNoData[m] = maps[m]->GetNoData();
+  }
+
+  // Reads cells start .. start + length - 1 of the row, kCells cells at most.
+  void Read(long row, long start, long length) {
+    const std::vector<TMap*>& maps = *MbrPtrMaps;
+    const int count = static_cast<int>(maps.size());
+    const double* values[kMostMapsAtOnce];
+    for (int m = 0; m < count; m += kMostMapsAtOnce) {
+      const int group = std::min(kMostMapsAtOnce, count - m);
+      for (int k = 0; k < group; ++k) values[k] = maps[m + k]->MbrVecValues[row].data() + start;
+      AddGroupToStretch<kMostMapsAtOnce>(group, m == 0, values, MbrVecNoData.data() + m, static_cast<double>(m),
+                                         MbrVecTotal.data(), MbrVecCount.data(), MbrVecFirstNoData.data(), length);
+    }
+    const double all = static_cast<double>(count);
+    for (long k = 0; k < length; ++k) {
       const double sum = MbrVecTotal[k], first = MbrVecFirstNoData[k];
       MbrVecTotal[k] = MbrVecCount[k] != all ? first : sum;
     }
@@ -153,39 +177,28 @@ class TStackBlock {
   const double* Counts() const { return MbrVecCount.data(); }
 
  private:
+  const std::vector<TMap*>* MbrPtrMaps;
+  std::vector<double> MbrVecNoData;
   std::vector<double> MbrVecTotal;
   std::vector<double> MbrVecCount;
   std::vector<double> MbrVecFirstNoData;
 };
 
-// Sets the cells of `result`, a map of the stack's shape, block by block:
-// write(totals, counts, cells, length) for each segment of a block.
+// Makes the rows of `result`, a map of the stack's shape from GridCopyWithoutRows,
+// stretch by stretch: write(totals, counts, cells, length) for each.
 template <typename Write>
 TMap* FromStack(std::unique_ptr<TMap> result, const std::vector<TMap*>& maps, Write write) {
-  TStackBlock block;
-  std::vector<TSegment> segments;
-  long filled = 0;
-  const auto flush = [&] {
-    block.Read(maps, segments);
-    long offset = 0;
-    for (const TSegment& segment : segments) {
-      write(block.Totals() + offset, block.Counts() + offset,
-            result->MbrVecValues[segment.Row].data() + segment.Start, segment.Length);
-      offset += segment.Length;
-    }
-    segments.clear();
-    filled = 0;
-  };
-  for (long row = 0; row < result->GetYDim(); ++row)
+  TStackStretch stretch(maps);
+  const long columns = result->GetXDim();
+  cellloops::MakeRows(result.get(), [&](long row, double* cells) {
     cellloops::ForEachChunk(
-        result->GetXDim(),
+        columns,
         [&](long start, long length) {
-          if (filled + length > TStackBlock::kCells) flush();
-          segments.push_back({row, start, length});
-          filled += length;
+          stretch.Read(row, start, length);
+          write(stretch.Totals(), stretch.Counts(), cells + start, length);
         },
-        TStackBlock::kCells);
-  if (!segments.empty()) flush();
+        TStackStretch::kCells);
+  });
   return result.release();
 }
 
@@ -245,13 +258,13 @@ TMap* TMapTools::Divide(TMap* dividend, TMap* divisor) {
 TMap* TMapTools::Subtract(TMap* minuend, TMap* subtrahend) {
   if (minuend->GetXDim() != subtrahend->GetXDim()) throw kSubtractX;
   if (minuend->GetYDim() != subtrahend->GetYDim()) throw kSubtractY;
-  std::unique_ptr<TMap> result = cellloops::GridCopy(minuend);
+  std::unique_ptr<TMap> result = cellloops::GridCopyWithoutRows(minuend);
   const double noData = minuend->GetNoData();
   result->SetNoData(noData);
-  for (long row = 0; row < result->GetYDim(); ++row)
-    cellloops::CombineRow(minuend->MbrVecValues[row].data(), subtrahend->MbrVecValues[row].data(),
-                          result->MbrVecValues[row].data(), result->GetXDim(), noData, subtrahend->GetNoData(),
-                          [](double a, double b) { return a - b; });
+  cellloops::MakeRows(result.get(), [&](long row, double* cells) {
+    cellloops::CombineRow(minuend->MbrVecValues[row].data(), subtrahend->MbrVecValues[row].data(), cells,
+                          result->GetXDim(), noData, subtrahend->GetNoData(), [](double a, double b) { return a - b; });
+  });
   return result.release();
 }
 
@@ -270,14 +283,14 @@ TMap* TMapTools::Divide(TMap* map, double divisor) {
 TMap* TMapTools::Sum(std::vector<TMap*> maps) {
   if (maps.size() < kFewestToSum) throw kSumTooFew;
   CheckSameShape(maps, kSumX, kSumY);
-  return FromStack(cellloops::GridCopy(maps[0]), maps,
+  return FromStack(cellloops::GridCopyWithoutRows(maps[0]), maps,
                    [](const double* totals, const double*, double* cells, long n) { std::copy(totals, totals + n, cells); });
 }
 
 TMap* TMapTools::DataCounts(std::vector<TMap*> maps) {
   if (maps.empty()) throw kCountsEmpty;
   CheckSameShape(maps, kCountsX, kCountsY);
-  return FromStack(cellloops::GridCopy(maps[0]), maps,
+  return FromStack(cellloops::GridCopyWithoutRows(maps[0]), maps,
                    [](const double*, const double* counts, double* cells, long n) { std::copy(counts, counts + n, cells); });
 }
 
@@ -287,7 +300,7 @@ TMap* TMapTools::Average(std::vector<TMap*> maps) {
   // Average divides the map of sums by the map of counts, both on copies of the
   // first map's grid, by coordinates. Where each cell of that grid holds its own
   // centre, that pairs the cells by index, and the three maps are made in one pass.
-  std::unique_ptr<TMap> result = cellloops::GridCopy(maps[0]);
+  std::unique_ptr<TMap> result = cellloops::GridCopyWithoutRows(maps[0]);
   if (!CellsHoldTheirCentres(result.get())) {
     result.reset();
     std::unique_ptr<TMap> sums(Sum(maps));
@@ -314,8 +327,8 @@ std::vector<TMap*> TMapTools::MovingAverage(std::vector<TMap*> maps, int window)
 }
 
 TMap* TMapTools::RoundContents(TMap* map) {
-  std::unique_ptr<TMap> result = cellloops::GridCopy(map);
-  for (long row = 0; row < result->GetYDim(); ++row)
-    RoundRow(map->MbrVecValues[row].data(), result->MbrVecValues[row].data(), result->GetXDim());
+  std::unique_ptr<TMap> result = cellloops::GridCopyWithoutRows(map);
+  cellloops::MakeRows(result.get(),
+                      [&](long row, double* cells) { RoundRow(map->MbrVecValues[row].data(), cells, result->GetXDim()); });
   return result.release();
 }

@@ -65,6 +65,19 @@ std::unique_ptr<TMap> MapWithoutRows(double resolution, long columns, long rows)
   return map;
 }
 
+std::unique_ptr<TMap> GridCopyWithoutRows(const TMap* map) {
+  const TAxis* xAxis = map->GetXAxis();
+  const TAxis* yAxis = map->GetYAxis();
+  // A grid that the constructor refuses goes to the constructor, which throws
+  // its own message.
+  if (xAxis == nullptr || yAxis == nullptr || !(xAxis->GetResolution() == yAxis->GetResolution()))
+    return GridCopy(map);
+  auto copy = MapWithoutRows(xAxis->GetResolution(), xAxis->GetSize(), yAxis->GetSize());
+  copy->SetXAxis(xAxis);  // the setters copy the axes
+  copy->SetYAxis(yAxis);
+  return copy;
+}
+
 TEdgeLookup::TEdgeLookup(const TAxis* edges, char selector)
     : MbrPtrEdges(edges), MbrSelector(selector), MbrDirection(TDirection::Neither) {
   MbrVecOrdinates.reserve(static_cast<std::size_t>(edges->GetSize()));

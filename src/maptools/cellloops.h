@@ -53,6 +53,11 @@ inline std::unique_ptr<TMap> GridCopy(const TMap* map) {
   return std::make_unique<TMap>(map->GetXAxis(), map->GetYAxis());
 }
 
+// GridCopy whose rows are not made yet: MakeRows makes them, so that each row is
+// written once, by the work that computes it, instead of filled and written
+// again. Throws what GridCopy throws.
+std::unique_ptr<TMap> GridCopyWithoutRows(const TMap* map);
+
 // A map of columns x rows cells, without axes and with the no-data value -9999,
 // as TMap(resolution, columns, rows) builds it, but whose rows are not made yet:
 // MakeRows makes them. An operation can then set the axes and make every check
@@ -61,11 +66,12 @@ inline std::unique_ptr<TMap> GridCopy(const TMap* map) {
 // are negative in TMap::TMap" for a negative dimension.
 std::unique_ptr<TMap> MapWithoutRows(double resolution, long columns, long rows);
 
-// Makes the rows of a map from MapWithoutRows, from the northern one:
-// makeRow(row, cells) writes the row's GetXDim() values into `cells`.
+// Makes the rows of a map from MapWithoutRows or GridCopyWithoutRows, from the
+// northern one: makeRow(row, cells) writes the row's GetXDim() values into `cells`.
 template <typename MakeRow>
 void MakeRows(TMap* map, MakeRow&& makeRow) {
   std::vector<std::vector<double>>& rows = map->MbrVecValues;
+  rows.clear();
   rows.reserve(static_cast<std::size_t>(map->GetYDim()));
   for (long row = 0; row < map->GetYDim(); ++row) {
     rows.emplace_back(static_cast<std::size_t>(map->GetXDim()));
@@ -96,9 +102,10 @@ void RecodeRow(const double* in, double* out, long count, Recode&& recode) {
 // dimensions. The caller owns the result.
 template <typename Recode>
 TMap* RecodeMap(const TMap* grid, const TMap* values, Recode&& recode) {
-  std::unique_ptr<TMap> result = GridCopy(grid);
-  for (long row = 0; row < result->GetYDim(); ++row)
-    RecodeRow(values->MbrVecValues[row].data(), result->MbrVecValues[row].data(), result->GetXDim(), recode);
+  std::unique_ptr<TMap> result = GridCopyWithoutRows(grid);
+  MakeRows(result.get(), [&](long row, double* cells) {
+    RecodeRow(values->MbrVecValues[row].data(), cells, result->GetXDim(), recode);
+  });
   return result.release();
 }
 

@@ -388,6 +388,48 @@ TEST(Average, GivesBitForBitWhatSumDataCountsAndDivideGive) {
   }
 }
 
+TEST(Sum, AndDataCountsFollowTheRuleCellByCellForStacksOfAnySize) {
+  // Stacks of one to eleven maps, read some maps at a time, on rows that span
+  // several stretches of cells; each cell against the rule applied to its own
+  // values in stack order.
+  std::vector<double> xs(2 * cellloops::kChunk + 5);
+  for (std::size_t k = 0; k < xs.size(); ++k) xs[k] = 0.5 + static_cast<double>(k);
+  const auto xAxis = CentreAxis(xs, 'X');
+  const auto yAxis = CentreAxis({1.5, 0.5}, 'Y');
+  const double noData[] = {-9999.0, -1.0, 0.0, kNaN};
+  std::mt19937 random(15);
+  std::vector<TMapPtr> maps;
+  for (std::size_t m = 0; m < 11; ++m) maps.push_back(RandomMap(*xAxis, *yAxis, noData[m % 4], random));
+  const auto bits = [](double v) {
+    unsigned long long b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (std::size_t size = 1; size <= maps.size(); ++size) {
+    SCOPED_TRACE(size);
+    std::vector<TMap*> stack;
+    for (std::size_t m = 0; m < size; ++m) stack.push_back(maps[m].get());
+    TMapPtr counts(TMapTools::DataCounts(stack));
+    TMapPtr sums(size >= 2 ? TMapTools::Sum(stack) : nullptr);
+    long wrong = 0;
+    for (long row = 0; row < 2; ++row)
+      for (std::size_t column = 0; column < xs.size(); ++column) {
+        double sum = 0, firstLacking = 0, count = 0;
+        for (std::size_t m = 0; m < size; ++m) {
+          const double v = stack[m]->MbrVecValues[row][column];
+          sum = m == 0 ? v : sum + v;
+          const bool lacks = v == stack[m]->GetNoData();  // -0 lacks data where the no-data value is +0
+          if (lacks && count == static_cast<double>(m)) firstLacking = stack[m]->GetNoData();
+          count += lacks ? 0 : 1;
+        }
+        const double expectedSum = count == static_cast<double>(size) ? sum : firstLacking;
+        wrong += counts->MbrVecValues[row][column] != count;
+        wrong += sums && bits(sums->MbrVecValues[row][column]) != bits(expectedSum);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(RoundContents, EveryValueAsTheRuleRoundsItAlone) {
   // Values on both sides of the 32-bit range, and values of no number, in some
   // chunks of a row only; each cell against the rule applied to it alone.
