@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,8 +43,9 @@ class TDecimalCensus {
   // The same for a value that is already a double: it is counted when it is the
   // value of a plain decimal (TNumberText::DecimalDigits), which a map of
   // elevations with a fixed number of decimals holds in every cell. The number
-  // of decimals that fitted the last value is tried first; when most values fit
-  // none (values of all 17 digits), the next ones are refused without a try.
+  // of decimals that fitted the last value of its binary exponent is tried
+  // first; when most values fit none (values of all 17 digits), the next ones are
+  // refused without a try.
   bool AddValue(double value);
 
   // Hands every value counted, with its count, to the census and starts afresh.
@@ -91,7 +93,12 @@ class TDecimalCensus {
   std::vector<TCarry> MbrCarries;
   TPending MbrPending[kPending] = {};
   std::size_t MbrNext = 0;
-  int MbrValueDecimals = 0;
+  // For each binary exponent, the number of decimals that fitted the last value
+  // of that magnitude: values of a fixed number of significant digits need more
+  // decimals the smaller they are ("3.142e-05": 8, "3.142e+02": 1).
+  static constexpr int kMantissaBits = 52;
+  static constexpr std::uint64_t kExponentMask = 0x7ff;
+  std::int8_t MbrValueDecimals[kExponentMask + 1] = {};
   TMissMeter MbrValueMisses;
 };
 
@@ -104,11 +111,13 @@ inline bool TDecimalCensus::Add(const char* text, std::size_t length) {
 inline bool TDecimalCensus::AddValue(double value) {
   std::int64_t digits;
   if (MbrValueMisses.Bypass()) return false;
-  if (TNumberText::DecimalDigits(value, MbrValueDecimals, digits) && AddDigits(digits, MbrValueDecimals)) return true;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::int8_t& last = MbrValueDecimals[(bits >> kMantissaBits) & kExponentMask];
+  if (TNumberText::DecimalDigits(value, last, digits) && AddDigits(digits, last)) return true;
   for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
-    if (decimals != MbrValueDecimals && TNumberText::DecimalDigits(value, decimals, digits) &&
-        AddDigits(digits, decimals)) {
-      MbrValueDecimals = decimals;
+    if (decimals != last && TNumberText::DecimalDigits(value, decimals, digits) && AddDigits(digits, decimals)) {
+      last = static_cast<std::int8_t>(decimals);
       MbrValueMisses.Note(false);
       return true;
     }
