@@ -131,8 +131,12 @@ except ImportError:
     print("matplotlib is missing (apt-get install python3-matplotlib): no plot drawn")
     sys.exit(0)
 kinds = sorted({k[0] for k in table})
-fig, axes = plt.subplots(1, len(kinds), figsize=(4.5 * len(kinds), 4), squeeze=False)
-for ax, kind in zip(axes[0], kinds):
+columns = min(4, len(kinds))
+rows = (len(kinds) + columns - 1) // columns
+fig, axes = plt.subplots(rows, columns, figsize=(4.5 * columns, 4 * rows), squeeze=False)
+for ax in axes.flat[len(kinds):]:
+    ax.set_visible(False)
+for ax, kind in zip(axes.flat, kinds):
     keys = sorted(k for k in table if k[0] == kind)
     cells = [k[1] for k in keys]
     for tool, style in (("gdal+numpy", "s-"), ("gridtally", "o-"), ("parse-limit", "^--")):
