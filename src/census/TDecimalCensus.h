@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -96,9 +95,7 @@ class TDecimalCensus {
   // For each binary exponent, the number of decimals that fitted the last value
   // of that magnitude: values of a fixed number of significant digits need more
   // decimals the smaller they are ("3.142e-05": 8, "3.142e+02": 1).
-  static constexpr int kMantissaBits = 52;
-  static constexpr std::uint64_t kExponentMask = 0x7ff;
-  std::int8_t MbrValueDecimals[kExponentMask + 1] = {};
+  std::int8_t MbrValueDecimals[TNumberText::kMaxBiasedExponent + 1] = {};
   TMissMeter MbrValueMisses;
 };
 
@@ -111,9 +108,7 @@ inline bool TDecimalCensus::Add(const char* text, std::size_t length) {
 inline bool TDecimalCensus::AddValue(double value) {
   std::int64_t digits;
   if (MbrValueMisses.Bypass()) return false;
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  std::int8_t& last = MbrValueDecimals[(bits >> kMantissaBits) & kExponentMask];
+  std::int8_t& last = MbrValueDecimals[TNumberText::BiasedExponent(value)];
   if (TNumberText::DecimalDigits(value, last, digits) && AddDigits(digits, last)) return true;
   for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
     if (decimals != last && TNumberText::DecimalDigits(value, decimals, digits) && AddDigits(digits, decimals)) {

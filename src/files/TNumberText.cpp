@@ -23,10 +23,6 @@ const double kSameTextMargin = 0x1p-40;
 const int kMaxExactPower = 22;
 const double kExactPowers[kMaxExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-// The layout of a double, to read its binary exponent.
-const int kMantissaBits = 52;
-const int kExponentBias = 1023;
-const int kMaxBiasedExponent = 0x7ff;
 const int kMaxRoundTripDigits = 17;
 // Longer tokens are refused by the reader long before they get here; this bounds
 // the copy made for the C library's fallback conversion.
@@ -58,11 +54,9 @@ int FloorLog10OfPowerOf2(int power) {
 // the exact conversion.
 bool RoundToDigits(double value, int precision, std::uint64_t& digits, int& exponent) {
   const double magnitude = std::fabs(value);
-  std::uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int biased = static_cast<int>(bits >> kMantissaBits);
-  if (biased == 0 || biased == kMaxBiasedExponent) return false;  // zero, subnormal, infinite or NaN
-  exponent = FloorLog10OfPowerOf2(biased - kExponentBias);
+  const int biased = TNumberText::BiasedExponent(magnitude);
+  if (biased == 0 || biased == TNumberText::kMaxBiasedExponent) return false;  // zero, subnormal, infinite or NaN
+  exponent = FloorLog10OfPowerOf2(biased - TNumberText::kExponentBias);
   const double low = kExactPowers[precision - 1];
   const double high = kExactPowers[precision];
   double scaled;

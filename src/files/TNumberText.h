@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The one place where numbers become text and text becomes numbers. No message is
 // thrown here: a failure to read shows in the return value.
@@ -40,6 +41,17 @@ class TNumberText {
 
   // The most digits of a plain decimal.
   static constexpr int kMaxPlainDigits = 15;
+
+  // The binary exponent field of a double, biased: 0 for zeros and subnormals,
+  // kMaxBiasedExponent for the infinities and NaN.
+  static constexpr int kMaxBiasedExponent = 0x7ff;
+  static int BiasedExponent(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return static_cast<int>((bits >> kMantissaBits) & kMaxBiasedExponent);
+  }
+  static constexpr int kMantissaBits = 52;
+  static constexpr int kExponentBias = 1023;
 
   // Reads a decimal other than zero whose value is a plain decimal's: an optional
   // sign and 1 to kMaxPlainDigits digits with at most one decimal point
