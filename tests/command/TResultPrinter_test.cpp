@@ -63,6 +63,10 @@ TEST(OneCensusTwoPaths, TheCommandPrintsWhatTheLibraryCountsAtEverySplit) {
        Grid(6, 4,
             "12 +5 5. .5 -.5 1e3\n1E-3 7.25e+1 1.0000000000000000001 -9999 1e-400 123456789012345678\n"
             "0.1 3.14159265358979 1e300 -1e-310 00012 12.000\n1207.15 -1207.15 1207.150 9.999999e5 1e6 5\n")},
+      // One value written as a plain decimal, with an exponent that moves the point
+      // into its digits and past them, and beyond the plain decimals' reach.
+      {"one value in many forms",
+       Grid(4, 3, "1500 1.5e3 15e2 150000e-2\n1500.0 +1.5E+03 0.015e5 1500e0\n15E2 1.5e0003 1.5e3 -1.5e14\n")},
       // +0 comes first in the file, but -0 first column by column, late in the file.
       {"zeros", Grid(5, 4, "1 2 3 4 0\n1 2 3 4 0.0\n1 2 3 4 +0\n-0 2 3 4 -0.000e5\n")},
       {"zeros among many texts", Grid(4, 3, "0e0 7 7 -0\n7 00 -0.0 7\n7 7 -0e-3 7\n")},
