@@ -14,10 +14,10 @@ class TValueCensus;
 
 // Counts cell tokens that are plain decimals (TNumberText::ReadPlainDecimal:
 // "1207.15", "-9999", "5.", and "1.20715e3", whose value is a plain decimal's) by
-// their digits read as one integer: for each number
-// of decimals a window of counters indexed by that integer. Grids of classes or of
-// elevations with a fixed number of decimals use a narrow range of such integers,
-// so a cell costs an index instead of a hash look-up.
+// their digits read as one integer: for each number of decimals (negative for a
+// power of ten beyond the last digit, "1.5e4") a window of counters indexed by that
+// integer. Grids of classes or of elevations with a fixed number of decimals use a
+// narrow range of such integers, so a cell costs an index instead of a hash look-up.
 //
 // Zeros are left to the caller, which keeps the form of the first one; so are
 // tokens of any other form and values that would widen the windows beyond

@@ -199,25 +199,16 @@ std::size_t TNumberText::FormatRoundTrip(double value, char* out) {
 }
 
 bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
-  // The fast routes: a plain decimal, and one with a short exponent that puts its
-  // value within an exact power of ten of its digits ("-3.142e-02"): both
-  // factors are exact in a double, so one multiplication or division rounds
-  // correctly.
-  if (FitsFastRoutes(text, length)) {
-    std::int64_t digits;
-    int decimals;
-    const char* const stop = ReadSignedDigits(text, text + length, digits, decimals);
-    if (stop != nullptr && digits != 0) {
-      if (stop == text + length) {
-        value = PlainDecimalValue(digits, decimals);
-        return true;
-      }
-      int exponent;
-      if (ReadShortExponent(stop, text + length, exponent) &&
-          ScaleByPowerOfTen(static_cast<double>(digits), exponent - decimals, value))
-        return true;
-    }
-  }
+  // The fast route: a plain decimal, or one with a short exponent, whose value is
+  // its digits times an exact power of ten ("-3.142e-02"): both factors are exact
+  // in a double, so one multiplication or division rounds correctly (for a plain
+  // decimal, the division of PlainDecimalValue).
+  std::int64_t digits;
+  int decimals;
+  int exponent;
+  if (ReadShortDecimal(text, length, digits, decimals, exponent) &&
+      ScaleByPowerOfTen(static_cast<double>(digits), exponent - decimals, value))
+    return true;
   // std::from_chars reads exactly the shape wanted, (digits [. digits*] | . digits)
   // ([eE] [+-]? digits)?, once the sign is ours and "inf" and "nan", the only other
   // texts it takes, are ruled out by the first character; what it leaves unread

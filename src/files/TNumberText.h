@@ -98,6 +98,10 @@ class TNumberText {
   // point, as ReadPlainDecimal counts them, up to the first other character (a
   // second point included); returns where it stopped, or null after too many digits.
   static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
+  // Reads the shape that both fast routes take: what ReadSignedDigits reads, not
+  // zero, then nothing or a short exponent (ReadShortExponent; 0 without one).
+  static bool ReadShortDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals,
+                               int& exponent);
   // Whether the text is short enough for the fast routes: a plain decimal's
   // length, or an exponent's letter where a short exponent would put it. Longer
   // texts, 17-digit values above all, go to the general parse without a scan.
@@ -187,12 +191,18 @@ inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exp
   return true;
 }
 
-inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+inline bool TNumberText::ReadShortDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals,
+                                          int& exponent) {
   if (!FitsFastRoutes(text, length)) return false;
   const char* const end = text + length;
   const char* const stop = ReadSignedDigits(text, end, digits, decimals);
   if (stop == nullptr || digits == 0) return false;
-  if (stop == end) return true;
+  exponent = 0;
+  return stop == end || ReadShortExponent(stop, end, exponent);
+}
+
+inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
   int exponent;
-  return ReadShortExponent(stop, end, exponent) && ShiftPoint(digits, decimals, exponent);
+  return ReadShortDecimal(text, length, digits, decimals, exponent) &&
+         (exponent == 0 || ShiftPoint(digits, decimals, exponent));
 }
