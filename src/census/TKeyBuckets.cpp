@@ -48,7 +48,7 @@ void TKeyBuckets::Reserve(TBucket& bucket, std::size_t capacity) {
 }
 
 void TKeyBuckets::Bound(std::vector<std::uint64_t> sample, long long expected) {
-  std::sort(sample.begin(), sample.end());
+  TKeySort::Sort(sample, Identity, TKeySort::kOneThread);
   sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
   const std::size_t size = sample.size();
   // Bounds at equal steps through the sample, each above the last; a small sample

@@ -59,6 +59,46 @@ struct TPortableWords {
 
   // Asks for the line holding `p` ahead of a write to it.
   static void PrefetchForWrite(const void*) {}
+
+  // Whether the 8 bytes at `p` are all decimal digits; if so, sets `value` to
+  // the number they write.
+  static bool ReadEightDigits(const char* p, std::uint32_t& value) {
+    std::uint32_t number = 0;
+    for (int i = 0; i < 8; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+      if (digit >= 10) return false;
+      number = number * 10 + digit;
+    }
+    value = number;
+    return true;
+  }
+
+  // Whether the `count` bytes (1 to 8) that end at `end` are all decimal digits;
+  // if so, sets `value` to the number they write. The 8 bytes before `end` must
+  // be readable.
+  static bool ReadDigitsBefore(const char* end, int count, std::uint32_t& value) {
+    char eight[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    std::memcpy(eight + 8 - count, end - count, static_cast<std::size_t>(count));
+    return ReadEightDigits(eight, value);
+  }
+
+  // The number of zero bits above the highest one; `bits` must not be 0.
+  static int LeadingZeros(std::uint64_t bits) {
+    int count = 0;
+    for (; (bits >> 63) == 0; bits <<= 1) ++count;
+    return count;
+  }
+
+  // The 128-bit product a * b: returns its low word and sets `high` to its high word.
+  static std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
+    const std::uint64_t half = 0xffffffffu;
+    const std::uint64_t lowLow = (a & half) * (b & half);
+    const std::uint64_t lowHigh = (a & half) * (b >> 32);
+    const std::uint64_t highLow = (a >> 32) * (b & half);
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & half) + (highLow & half);
+    high = (a >> 32) * (b >> 32) + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+    return (middle << 32) | (lowLow & half);
+  }
 };
 
 #if defined(GRIDTALLY_X86_WORDS)
@@ -96,6 +136,45 @@ struct TX86Words {
   static void StoreFence() { _mm_sfence(); }
 
   static void PrefetchForWrite(const void* p) { __builtin_prefetch(p, 1); }
+
+  // All 8 bytes in one word (the first byte lowest): each must have the high
+  // nibble 3 both as it is and with 6 added, which leaves '0' to '9'; then digit
+  // pairs, fours and the eight are joined by multiplications.
+  static bool ReadEightDigits(const char* p, std::uint32_t& value) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return ReadDigitWord(bytes, value);
+  }
+
+  // The word of the 8 bytes before `end`, its lowest 8 - count bytes made '0'.
+  static bool ReadDigitsBefore(const char* end, int count, std::uint32_t& value) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, end - 8, sizeof bytes);
+    const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - count));
+    return ReadDigitWord((bytes & kept) | (0x3030303030303030u & ~kept), value);
+  }
+
+  static bool ReadDigitWord(std::uint64_t bytes, std::uint32_t& value) {
+    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+    if (((bytes & high) | (((bytes + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return false;
+    bytes -= 0x3030303030303030u;
+    bytes = bytes * 10 + (bytes >> 8);
+    const std::uint64_t pairs = 0x000000FF000000FFu;
+    value = static_cast<std::uint32_t>(((bytes & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+                                        ((bytes >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+                                       32);
+    return true;
+  }
+
+  static int LeadingZeros(std::uint64_t bits) { return __builtin_clzll(bits); }
+
+  // One multiplication instruction.
+  static std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
+    __extension__ using TWide = unsigned __int128;
+    const TWide product = static_cast<TWide>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    return static_cast<std::uint64_t>(product);
+  }
 };
 using TMachineWords = TX86Words;
 #else

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "TMachineWords.h"
+
 namespace {
 const int kMinRoundTripDigits = 6;
 // The fast general-notation path works with at most this many digits: the scaled
-// value then stays below 1e9, where one rounded multiplication is off by far less
-// than kTieMargin.
+// value then stays below 1e9, where a multiplication within two roundings is off
+// by far less than kTieMargin.
 const int kMaxFastDigits = 9;
 const double kTieMargin = 1e-6;
 // Far beyond the rounding of the bounds of a text's magnitudes (a few units of
@@ -34,6 +36,20 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool ScaleByPowerOfTen(double magnitude, int power, double& scaled) {
   if (power > kMaxExactPower || power < -kMaxExactPower) return false;
   scaled = power >= 0 ? magnitude * kExactPowers[power] : magnitude / kExactPowers[-power];
+  return true;
+}
+
+// The nearest doubles to 10^-power.
+const double kReciprocalPowers[kMaxExactPower + 1] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                                      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                                      1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+// magnitude * 10^power within two roundings (a relative error below 2^-52) by
+// one multiplication, where a division would cost many times more; false when
+// 10^|power| is not exact.
+bool ScaleNearly(double magnitude, int power, double& scaled) {
+  if (power > kMaxExactPower || power < -kMaxExactPower) return false;
+  scaled = magnitude * (power >= 0 ? kExactPowers[power] : kReciprocalPowers[-power]);
   return true;
 }
 
@@ -62,7 +78,7 @@ bool RoundToDigits(double value, int precision, std::uint64_t& digits, int& expo
   double scaled;
   // The estimate is at most one below the true exponent.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!ScaleByPowerOfTen(magnitude, precision - 1 - exponent, scaled)) return false;
+    if (!ScaleNearly(magnitude, precision - 1 - exponent, scaled)) return false;
     if (scaled < high) break;
     ++exponent;
   }
@@ -98,8 +114,7 @@ void SameDigits(std::uint64_t digits, int power, bool lowest, TNumberText::TSame
   const double whole = static_cast<double>(digits);
   double low;
   double high;
-  if (!ScaleByPowerOfTen(lowest ? whole : whole - 0.5, power, low) || !ScaleByPowerOfTen(whole + 0.5, power, high))
-    return;
+  if (!ScaleNearly(lowest ? whole : whole - 0.5, power, low) || !ScaleNearly(whole + 0.5, power, high)) return;
   same.low = low * (1 + kSameTextMargin);
   same.high = high * (1 - kSameTextMargin);
 }
@@ -198,17 +213,136 @@ std::size_t TNumberText::FormatRoundTrip(double value, char* out) {
   return length;
 }
 
-bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
-  // The fast route: a plain decimal, or one with a short exponent, whose value is
-  // its digits times an exact power of ten ("-3.142e-02"): both factors are exact
-  // in a double, so one multiplication or division rounds correctly (for a plain
-  // decimal, the division of PlainDecimalValue).
-  std::int64_t digits;
-  int decimals;
+namespace {
+// 10^q as a 128-bit integer and a binary exponent: floor(10^q / 2^exponent),
+// the integer's highest bit set.
+struct TPowerOfTen {
+  std::uint64_t high;
+  std::uint64_t low;
   int exponent;
-  if (ReadShortDecimal(text, length, digits, decimals, exponent) &&
-      ScaleByPowerOfTen(static_cast<double>(digits), exponent - decimals, value))
-    return true;
+};
+#include "TPowerTable.inc"
+
+// What an integer is multiplied by to take 0 to 8 more digits.
+const std::uint64_t kDigitScales[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// The product of a normalised integer and a table entry has 191 or 192 bits; the
+// 53 bits of a double's significand are the highest, and this many bits of the
+// highest word, or one more, lie under them.
+const int kBitsUnderSignificand = 10;
+const int kProductBitsUnderWord = 64 + 64;
+const std::uint64_t kSignificandEnd = std::uint64_t{1} << (TNumberText::kMantissaBits + 1);
+
+// Reads digits from `p` on, up to the first other character, into `integer`
+// (which wraps after 19 digits) and moves `p` past them, one at a time.
+std::uint64_t ReadDigitsOneByOne(const char*& p, const char* end, std::uint64_t integer) {
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit >= 10) break;
+    integer = integer * 10 + digit;
+  }
+  return integer;
+}
+
+// The same for a run that may be long, as the fraction of a 17-digit value is:
+// eight digits at a time, and a last few that end the text at once, read from
+// the text's last 8 bytes when it has them (from `text` on).
+std::uint64_t ReadDigitRun(const char* text, const char*& p, const char* end, std::uint64_t integer) {
+  std::uint32_t eight;
+  while (end - p >= 8 && TMachineWords::ReadEightDigits(p, eight)) {
+    integer = integer * kDigitScales[8] + eight;
+    p += 8;
+  }
+  const int left = static_cast<int>(end - p);
+  if (left > 0 && left < 8 && end - text >= 8 && TMachineWords::ReadDigitsBefore(end, left, eight)) {
+    p = end;
+    return integer * kDigitScales[left] + eight;
+  }
+  return ReadDigitsOneByOne(p, end, integer);
+}
+
+}  // namespace
+
+inline bool TNumberText::ReadWideDecimal(const char* text, std::size_t length, bool& negative, std::uint64_t& digits,
+                                         int& power) {
+  const char* p = text;
+  const char* const end = text + length;
+  negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const char* const first = p;
+  std::uint64_t integer = ReadDigitsOneByOne(p, end, 0);
+  const char* const point = p;
+  if (p < end && *p == '.') integer = ReadDigitRun(text, ++p, end, integer);
+  const int fraction = point < p ? static_cast<int>(p - point - 1) : 0;
+  const int count = static_cast<int>(point - first) + fraction;
+  if (count == 0) return false;
+  if (count > kMaxWideDigits) {
+    // Leading zeros, and a point among them, are no significant digits; with too
+    // many of those the integer has wrapped.
+    const char* q = first;
+    while (q < p && (*q == '0' || *q == '.')) ++q;
+    if (p - q - (q <= point && point < p) > kMaxWideDigits) return false;
+  }
+  int exponent = 0;
+  if (p < end && !ReadShortExponent(p, end, exponent)) return false;
+  digits = integer;
+  power = exponent - fraction;
+  return true;
+}
+
+namespace {
+
+// digits * 10^power for digits other than 0, correctly rounded to a normal double.
+// The product of the digits and the table's 128 bits of 10^power is exact, and
+// the true value lies less than 2^64 of its lowest units above it, so the
+// rounding is told unless a halfway point between two doubles lies within that
+// reach; then, and when the result is no normal double, returns false.
+bool ScaleWide(std::uint64_t digits, int power, double& magnitude) {
+  if (power < kFirstTablePower || power > kLastTablePower) return false;
+  const TPowerOfTen& ten = kPowersOfTen[power - kFirstTablePower];
+  const int shift = TMachineWords::LeadingZeros(digits);
+  const std::uint64_t normal = digits << shift;
+  // The two highest words of normal * ten; the lowest one cannot tell the rounding.
+  std::uint64_t carry;
+  TMachineWords::MultiplyWide(normal, ten.low, carry);
+  std::uint64_t highest;
+  const std::uint64_t middle = TMachineWords::MultiplyWide(normal, ten.high, highest) + carry;
+  highest += middle < carry;
+  const int top = static_cast<int>(highest >> 63);
+  const int under = kBitsUnderSignificand + top;
+  std::uint64_t significand = highest >> under;
+  const std::uint64_t rest = highest & ((std::uint64_t{1} << under) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (under - 1);
+  if ((rest == half && middle == 0) || (rest == half - 1 && middle == ~std::uint64_t{0})) return false;
+  significand += rest >= half ? 1 : 0;
+  int exponent = kProductBitsUnderWord + under + ten.exponent - shift;
+  if (significand == kSignificandEnd) {
+    significand >>= 1;
+    ++exponent;
+  }
+  const int biased = exponent + TNumberText::kMantissaBits + TNumberText::kExponentBias;
+  if (biased < 1 || biased >= TNumberText::kMaxBiasedExponent) return false;
+  const std::uint64_t fraction = significand & ((std::uint64_t{1} << TNumberText::kMantissaBits) - 1);
+  const std::uint64_t bits = static_cast<std::uint64_t>(biased) << TNumberText::kMantissaBits | fraction;
+  std::memcpy(&magnitude, &bits, sizeof magnitude);
+  return true;
+}
+}  // namespace
+
+bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
+  // The fast route: up to 19 significant digits. Where the digits and the power
+  // of ten are both exact in a double, one multiplication or division rounds
+  // correctly; else the table of powers of ten tells the rounding, all but always.
+  bool wideNegative;
+  std::uint64_t wide;
+  int power;
+  if (ReadWideDecimal(text, length, wideNegative, wide, power)) {
+    double magnitude = 0;
+    if (wide == 0 || (wide < kSignificandEnd && ScaleByPowerOfTen(static_cast<double>(wide), power, magnitude)) ||
+        ScaleWide(wide, power, magnitude)) {
+      value = wideNegative ? -magnitude : magnitude;
+      return true;
+    }
+  }
   // std::from_chars reads exactly the shape wanted, (digits [. digits*] | . digits)
   // ([eE] [+-]? digits)?, once the sign is ours and "inf" and "nan", the only other
   // texts it takes, are ruled out by the first character; what it leaves unread

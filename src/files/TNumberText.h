@@ -98,14 +98,17 @@ class TNumberText {
   // point, as ReadPlainDecimal counts them, up to the first other character (a
   // second point included); returns where it stopped, or null after too many digits.
   static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
-  // Reads the shape that both fast routes take: what ReadSignedDigits reads, not
-  // zero, then nothing or a short exponent (ReadShortExponent; 0 without one).
-  static bool ReadShortDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals,
-                               int& exponent);
-  // Whether the text is short enough for the fast routes: a plain decimal's
-  // length, or an exponent's letter where a short exponent would put it. Longer
-  // texts, 17-digit values above all, go to the general parse without a scan.
-  static bool FitsFastRoutes(const char* text, std::size_t length);
+  // Whether the text is short enough for a plain decimal's value: a plain
+  // decimal's length, or an exponent's letter where a short exponent would put
+  // it. Longer texts, 17-digit values above all, are refused without a scan.
+  static bool FitsPlainShape(const char* text, std::size_t length);
+  // Reads a whole token of ParseDecimal's shape with at most kMaxWideDigits
+  // significant digits (leading zeros are not counted) and an exponent that
+  // ReadShortExponent reads: its sign, its significant digits as an integer, and
+  // the power of ten that scales them. "-0.0123e-2" gives 123 and -6.
+  static bool ReadWideDecimal(const char* text, std::size_t length, bool& negative, std::uint64_t& digits, int& power);
+  // A 64-bit integer holds any 19 digits.
+  static constexpr int kMaxWideDigits = 19;
   // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
   // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
   static bool ReadShortExponent(const char* p, const char* end, int& exponent);
@@ -149,7 +152,7 @@ inline const char* TNumberText::ReadSignedDigits(const char* text, const char* e
   return p;
 }
 
-inline bool TNumberText::FitsFastRoutes(const char* text, std::size_t length) {
+inline bool TNumberText::FitsPlainShape(const char* text, std::size_t length) {
   if (length <= kMaxPlainLength) return true;
   // The letter, a sign and the digits of a short exponent.
   const std::size_t tail = kMaxShortExponentDigits + 2;
@@ -191,18 +194,12 @@ inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exp
   return true;
 }
 
-inline bool TNumberText::ReadShortDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals,
-                                          int& exponent) {
-  if (!FitsFastRoutes(text, length)) return false;
+inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+  if (!FitsPlainShape(text, length)) return false;
   const char* const end = text + length;
   const char* const stop = ReadSignedDigits(text, end, digits, decimals);
   if (stop == nullptr || digits == 0) return false;
-  exponent = 0;
-  return stop == end || ReadShortExponent(stop, end, exponent);
-}
-
-inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
+  if (stop == end) return true;
   int exponent;
-  return ReadShortDecimal(text, length, digits, decimals, exponent) &&
-         (exponent == 0 || ShiftPoint(digits, decimals, exponent));
+  return ReadShortExponent(stop, end, exponent) && ShiftPoint(digits, decimals, exponent);
 }

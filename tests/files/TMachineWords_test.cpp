@@ -28,7 +28,46 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
     ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
     const unsigned lowest = bits >> (random() % 32) | 1u << (random() % 32);
     ASSERT_EQ(TMachineWords::LowestOne(lowest), TPortableWords::LowestOne(lowest)) << lowest;
+    const std::uint64_t a = random() >> (random() % 64);
+    const std::uint64_t b = random() >> (random() % 64);
+    std::uint64_t machineHigh = 0;
+    std::uint64_t portableHigh = 1;
+    ASSERT_EQ(TMachineWords::MultiplyWide(a, b, machineHigh), TPortableWords::MultiplyWide(a, b, portableHigh));
+    ASSERT_EQ(machineHigh, portableHigh) << a << " " << b;
+    const std::uint64_t leading = (random() | std::uint64_t{1} << 63) >> (random() % 64);
+    ASSERT_EQ(TMachineWords::LeadingZeros(leading), TPortableWords::LeadingZeros(leading)) << leading;
   }
+  // The carries out of the middle words: (2^64 - 1)^2 = 2^128 - 2^65 + 1.
+  std::uint64_t high = 0;
+  EXPECT_EQ(TPortableWords::MultiplyWide(~std::uint64_t{0}, ~std::uint64_t{0}, high), 1u);
+  EXPECT_EQ(high, ~std::uint64_t{1});
+  EXPECT_EQ(TPortableWords::MultiplyWide(std::uint64_t{1} << 63, 2, high), 0u);
+  EXPECT_EQ(high, 1u);
+  // Eight digits, or a byte near the digits among them.
+  const char near[] = {'0', '9', '/', ':', ' ', '.', '\0', '\xf9', '\xfa', '\xff', '\xb0', '\x2a'};
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits(8, '0');
+    for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+    if (i % 2) digits[random() % 8] = near[random() % sizeof near];
+    std::uint32_t machine = 1;
+    std::uint32_t portable = 2;
+    const bool read = TPortableWords::ReadEightDigits(digits.data(), portable);
+    ASSERT_EQ(TMachineWords::ReadEightDigits(digits.data(), machine), read) << digits;
+    if (!read) continue;
+    ASSERT_EQ(machine, portable) << digits;
+    ASSERT_EQ(std::to_string(portable + 100000000u).substr(1), digits);
+    // The last 1 to 8 of them, behind bytes that are not looked at.
+    const int count = 1 + static_cast<int>(random() % 8);
+    std::string tail = std::string(8 - count, 'x') + digits.substr(8 - count);
+    ASSERT_TRUE(TMachineWords::ReadDigitsBefore(tail.data() + 8, count, machine)) << tail;
+    ASSERT_EQ(machine, std::stoul(digits.substr(8 - count))) << tail;
+    tail[8 - count + static_cast<int>(random() % count)] = near[random() % sizeof near];
+    ASSERT_EQ(TMachineWords::ReadDigitsBefore(tail.data() + 8, count, machine),
+              TPortableWords::ReadDigitsBefore(tail.data() + 8, count, portable))
+        << tail;
+  }
+  EXPECT_EQ(TPortableWords::LeadingZeros(1), 63);
+  EXPECT_EQ(TPortableWords::LeadingZeros(~std::uint64_t{0}), 0);
   for (unsigned bits : {0u, 1u, 0x80000000u, ~0u}) ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
   for (int c = 0; c < 256; ++c) {
     std::string block(TPortableWords::kBlock, 'x');

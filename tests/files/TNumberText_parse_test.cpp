@@ -33,6 +33,20 @@ TEST(ParseDecimal, PlainDecimalsReadAsTheExactConversionReadsThem) {
   }
 }
 
+// The reference: a correctly rounded conversion that knows nothing of our table.
+void ExpectReadAsStrtod(const std::string& text) {
+  char* end = nullptr;
+  const double reference = std::strtod(text.c_str(), &end);
+  ASSERT_EQ(end, text.c_str() + text.size()) << text;
+  double value = 1;
+  if (!std::isfinite(reference)) {
+    ASSERT_FALSE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+    return;
+  }
+  ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+  ASSERT_EQ(std::memcmp(&value, &reference, sizeof value), 0) << text;
+}
+
 TEST(ParseDecimal, ExponentFormsReadAsTheExactConversionReadsThem) {
   // Up to one digit more than a plain decimal holds, the point anywhere, and
   // exponents of one to four digits, inside and outside the exact powers of ten.
@@ -49,17 +63,63 @@ TEST(ParseDecimal, ExponentFormsReadAsTheExactConversionReadsThem) {
     const int sign = static_cast<int>(random() % 3);
     if (sign > 0) text += sign == 1 ? '-' : '+';
     text += std::to_string(random() % 2 ? random() % 40 : random() % 10000);
-    char* end = nullptr;
-    const double reference = std::strtod(text.c_str(), &end);
-    ASSERT_EQ(end, text.c_str() + text.size()) << text;
-    double value = 1;
-    if (!std::isfinite(reference)) {
-      ASSERT_FALSE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
-      continue;
-    }
-    ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
-    ASSERT_EQ(std::memcmp(&value, &reference, sizeof value), 0) << text;
+    ExpectReadAsStrtod(text);
   }
+}
+
+TEST(ParseDecimal, LongDecimalsReadAsTheExactConversionReadsThem) {
+  // 16 to 20 significant digits, behind leading zeros or not, at every power of
+  // ten from beyond the smallest subnormal to beyond the largest double.
+  std::mt19937_64 random(1917);
+  for (int power = -345; power <= 310; ++power) {
+    for (int i = 0; i < 60; ++i) {
+      const int count = 16 + static_cast<int>(random() % 5);
+      std::string digits(1, static_cast<char>('1' + random() % 9));
+      while (static_cast<int>(digits.size()) < count) digits += static_cast<char>('0' + random() % 10);
+      std::string text = random() % 2 ? "-" : "";
+      if (random() % 2) {
+        // d.ddd...e<power>
+        text += digits.substr(0, 1) + "." + digits.substr(1) + (random() % 2 ? "e" : "E") + std::to_string(power);
+      } else {
+        // The point inside the digits or before them, the rest in an exponent.
+        const int point = static_cast<int>(random() % (count + 1));
+        text += point == 0 ? "0." + std::string(random() % 3, '0') + digits
+                           : digits.substr(0, point) + "." + digits.substr(point);
+        text += "e" + std::to_string(power);
+      }
+      ExpectReadAsStrtod(text);
+    }
+  }
+}
+
+TEST(ParseDecimal, DecimalsAtAndNextToHalfwayPointsRoundAsTheExactConversion) {
+  // An odd integer in [2^53, 2^54) lies halfway between two doubles, and so do
+  // its halves, whose digits are its digits times powers of five; one unit more
+  // or less in a nineteenth digit lies just beside the halfway point.
+  std::mt19937_64 random(4242);
+  const std::uint64_t low = std::uint64_t{1} << 53;
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t odd = (low + random() % low) | 1u;
+    if (i % 7 == 0) odd = low + 1 + 2 * (random() % 4);  // just above 2^53
+    const std::string tie = std::to_string(odd);
+    ExpectReadAsStrtod(tie);
+    ExpectReadAsStrtod(tie + "00e-2");
+    ExpectReadAsStrtod(tie.substr(0, 1) + "." + tie.substr(1) + "e15");
+    ExpectReadAsStrtod(std::to_string(odd * 100 - 1) + "e-2");
+    ExpectReadAsStrtod(std::to_string(odd * 100 + 1) + "e-2");
+    std::uint64_t scaled = odd;
+    for (int fives = 1; fives <= 3; ++fives) {
+      scaled *= 5;  // odd / 2^fives = scaled / 10^fives
+      ExpectReadAsStrtod(std::to_string(scaled) + "e-" + std::to_string(fives));
+      ExpectReadAsStrtod("-" + std::to_string(scaled) + "e-" + std::to_string(fives));
+    }
+  }
+  // Near the ends of the range of normal doubles and past them.
+  for (const char* text :
+       {"1.7976931348623157e308", "1.7976931348623158e308", "1.797693134862315807e308", "1.797693134862315808e308",
+        "2.2250738585072014e-308", "2.2250738585072011e-308", "2.225073858507201136e-308", "4.9406564584124654e-324",
+        "9999999999999999999e-327", "18446744073709551615", "9007199254740993", "-0000000000000000000000.000e7"})
+    ExpectReadAsStrtod(text);
 }
 
 TEST(ParseDecimal, TakesExactlyTheDecimalShape) {
