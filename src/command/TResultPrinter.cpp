@@ -36,7 +36,9 @@ class TLineText {
       MbrLastLength = TNumberText::FormatGeneral(value, kValuePrecision, MbrLast, MbrLastSame);
       MbrLastNegative = std::signbit(value);
     }
-    std::memcpy(p, MbrLast, MbrLastLength);
+    // The whole buffer in one fixed-size copy, cheaper than a copy of the text's
+    // length; the room left holds it, and what lies past the text is overwritten.
+    std::memcpy(p, MbrLast, sizeof MbrLast);
     p += MbrLastLength;
     *p++ = ' ';
     p = std::to_chars(p, p + TNumberText::kBufferSize, count).ptr;
@@ -58,7 +60,7 @@ class TLineText {
   std::vector<char> MbrText;
   std::size_t MbrUsed = 0;
   // The last value's text, and the values that share it.
-  char MbrLast[TNumberText::kBufferSize];
+  char MbrLast[TNumberText::kBufferSize] = {};
   std::size_t MbrLastLength = 0;
   bool MbrLastNegative = false;
   TNumberText::TSameText MbrLastSame;

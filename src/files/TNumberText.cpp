@@ -18,6 +18,11 @@ const int kMinRoundTripDigits = 6;
 // by far less than kTieMargin.
 const int kMaxFastDigits = 9;
 const double kTieMargin = 1e-6;
+// The fixed-size copies that lay out the fast path's text: a block holds the most
+// digits, and "0." with the most zeros that fixed notation puts before them.
+const std::size_t kDigitBlock = 16;
+const std::size_t kLeadBlock = 5;
+static_assert(kMaxFastDigits <= static_cast<int>(kDigitBlock), "a block holds every digit");
 // Far beyond the rounding of the bounds of a text's magnitudes (a few units of
 // 2^-53), far below the width of a digit.
 const double kSameTextMargin = 0x1p-40;
@@ -150,26 +155,32 @@ std::size_t TNumberText::FormatGeneral(double value, int precision, char* out, T
     while (kept > 1 && digits % 10 == 0) digits /= 10, --kept;
     char* p = out;
     if (value < 0) *p++ = '-';
-    char text[kMaxFastDigits];
+    // The digits with zeros after them, so that each part is placed by one copy
+    // of fixed size and the pointer then moves by the part's true length.
+    char text[kDigitBlock * 2];
+    std::memset(text, '0', sizeof text);
     WriteDigits(digits, kept, text);
     if (exponent >= -4 && exponent < precision) {
       if (exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = -1; i > exponent; --i) *p++ = '0';
-        for (int i = 0; i < kept; ++i) *p++ = text[i];
+        std::memcpy(p, "0.000", kLeadBlock);
+        p += 1 - exponent;
+        std::memcpy(p, text, kDigitBlock);
+        p += kept;
       } else {
-        for (int i = 0; i <= exponent; ++i) *p++ = i < kept ? text[i] : '0';
+        std::memcpy(p, text, kDigitBlock);
+        p += exponent + 1;
         if (kept > exponent + 1) {
           *p++ = '.';
-          for (int i = exponent + 1; i < kept; ++i) *p++ = text[i];
+          std::memcpy(p, text + exponent + 1, kDigitBlock);
+          p += kept - exponent - 1;
         }
       }
     } else {
       *p++ = text[0];
       if (kept > 1) {
         *p++ = '.';
-        for (int i = 1; i < kept; ++i) *p++ = text[i];
+        std::memcpy(p, text + 1, kDigitBlock);
+        p += kept - 1;
       }
       *p++ = 'e';
       *p++ = exponent < 0 ? '-' : '+';
