@@ -25,7 +25,8 @@ const std::size_t kTwoThreadLinesFrom = std::size_t{1} << 18;
 const std::size_t kLinesPerStretch = std::size_t{1} << 16;
 
 // The text of result lines, "value count\n" each. Values come in ascending order,
-// and a run of them often shares one text: it is written once and then copied.
+// and a run of them often shares one text: it is formatted once, in place, and
+// then copied from where it was written.
 class TLineText {
  public:
   void Line(double value, long count) {
@@ -33,12 +34,13 @@ class TLineText {
     char* const start = MbrText.data() + MbrUsed;
     char* p = start;
     if (std::signbit(value) != MbrLastNegative || !MbrLastSame.Holds(std::fabs(value))) {
-      MbrLastLength = TNumberText::FormatGeneral(value, kValuePrecision, MbrLast, MbrLastSame);
+      MbrLastLength = TNumberText::FormatGeneral(value, kValuePrecision, p, MbrLastSame);
       MbrLastNegative = std::signbit(value);
+      MbrLastAt = MbrUsed;
+    } else {
+      const char* const last = MbrLastAt == kLastSaved ? MbrSaved : MbrText.data() + MbrLastAt;
+      std::memcpy(p, last, MbrLastLength);
     }
-    // The whole buffer in one fixed-size copy, cheaper than a copy of the text's
-    // length; the room left holds it, and what lies past the text is overwritten.
-    std::memcpy(p, MbrLast, sizeof MbrLast);
     p += MbrLastLength;
     *p++ = ' ';
     p = std::to_chars(p, p + TNumberText::kBufferSize, count).ptr;
@@ -48,20 +50,27 @@ class TLineText {
 
   std::size_t Size() const { return MbrUsed; }
 
-  // Writes the text to `out` and starts afresh.
+  // Writes the text to `out` and starts afresh, keeping the last value's text.
   void WriteTo(std::ostream& out) {
+    if (MbrLastAt != kLastSaved) {
+      std::memcpy(MbrSaved, MbrText.data() + MbrLastAt, MbrLastLength);
+      MbrLastAt = kLastSaved;
+    }
     out.write(MbrText.data(), static_cast<std::streamsize>(MbrUsed));
     MbrUsed = 0;
   }
 
  private:
   static constexpr std::size_t kLineRoom = 2 * TNumberText::kBufferSize + 2;
+  // MbrLastAt when the last text lies in MbrSaved.
+  static constexpr std::size_t kLastSaved = ~std::size_t{0};
 
   std::vector<char> MbrText;
   std::size_t MbrUsed = 0;
-  // The last value's text, and the values that share it.
-  char MbrLast[TNumberText::kBufferSize] = {};
+  // Where the last value's text lies, and the values that share it.
+  std::size_t MbrLastAt = kLastSaved;
   std::size_t MbrLastLength = 0;
+  char MbrSaved[TNumberText::kBufferSize] = {};
   bool MbrLastNegative = false;
   TNumberText::TSameText MbrLastSame;
 };

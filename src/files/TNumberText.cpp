@@ -18,11 +18,12 @@ const int kMinRoundTripDigits = 6;
 // by far less than kTieMargin.
 const int kMaxFastDigits = 9;
 const double kTieMargin = 1e-6;
-// The fixed-size copies that lay out the fast path's text: a block holds the most
-// digits, and "0." with the most zeros that fixed notation puts before them.
-const std::size_t kDigitBlock = 16;
-const std::size_t kLeadBlock = 5;
-static_assert(kMaxFastDigits <= static_cast<int>(kDigitBlock), "a block holds every digit");
+// The fast path writes its text by stores alone, each part in place: "0." with the
+// most zeros that fixed notation puts before the digits, and as many zeros as it
+// may put after them, are each stored in one piece.
+const char kLeadingZeros[] = "0.000";
+const char kTrailingZeros[] = "00000000";
+static_assert(sizeof kTrailingZeros - 1 >= kMaxFastDigits - 1, "the zeros after the digits fit");
 // Far beyond the rounding of the bounds of a text's magnitudes (a few units of
 // 2^-53), far below the width of a digit.
 const double kSameTextMargin = 0x1p-40;
@@ -135,6 +136,18 @@ char* WriteDigits(std::uint64_t digits, int n, char* out) {
   if (i == 1) out[0] = static_cast<char>('0' + digits);
   return out + n;
 }
+// Writes the n digits of `digits`, a point after the first `before` of them when
+// more follow, and returns the end. Stores only: nothing written is read back
+// while the stores may still be on their way.
+char* WriteWithPoint(std::uint64_t digits, int n, int before, char* out) {
+  if (before >= n) return WriteDigits(digits, n, out);
+  // Below 10^kMaxFastDigits, where 32-bit division serves.
+  const auto scale = static_cast<std::uint32_t>(kExactPowers[n - before]);
+  const std::uint32_t whole = static_cast<std::uint32_t>(digits) / scale;
+  out = WriteDigits(whole, before, out);
+  *out++ = '.';
+  return WriteDigits(static_cast<std::uint32_t>(digits) - whole * scale, n - before, out);
+}
 }  // namespace
 
 std::size_t TNumberText::FormatGeneral(double value, int precision, char* out) {
@@ -155,33 +168,20 @@ std::size_t TNumberText::FormatGeneral(double value, int precision, char* out, T
     while (kept > 1 && digits % 10 == 0) digits /= 10, --kept;
     char* p = out;
     if (value < 0) *p++ = '-';
-    // The digits with zeros after them, so that each part is placed by one copy
-    // of fixed size and the pointer then moves by the part's true length.
-    char text[kDigitBlock * 2];
-    std::memset(text, '0', sizeof text);
-    WriteDigits(digits, kept, text);
     if (exponent >= -4 && exponent < precision) {
       if (exponent < 0) {
-        std::memcpy(p, "0.000", kLeadBlock);
+        std::memcpy(p, kLeadingZeros, sizeof kLeadingZeros - 1);
         p += 1 - exponent;
-        std::memcpy(p, text, kDigitBlock);
-        p += kept;
+        p = WriteDigits(digits, kept, p);
       } else {
-        std::memcpy(p, text, kDigitBlock);
-        p += exponent + 1;
-        if (kept > exponent + 1) {
-          *p++ = '.';
-          std::memcpy(p, text + exponent + 1, kDigitBlock);
-          p += kept - exponent - 1;
+        p = WriteWithPoint(digits, kept, exponent + 1, p);
+        if (exponent + 1 > kept) {
+          std::memcpy(p, kTrailingZeros, sizeof kTrailingZeros - 1);
+          p += exponent + 1 - kept;
         }
       }
     } else {
-      *p++ = text[0];
-      if (kept > 1) {
-        *p++ = '.';
-        std::memcpy(p, text + 1, kDigitBlock);
-        p += kept - 1;
-      }
+      p = WriteWithPoint(digits, kept, 1, p);
       *p++ = 'e';
       *p++ = exponent < 0 ? '-' : '+';
       const int shown = exponent < 0 ? -exponent : exponent;
