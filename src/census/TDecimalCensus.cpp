@@ -63,13 +63,13 @@ void TDecimalCensus::Finish(TValueCensus& values) {
         }
       }
       if (counts[i] != 0)
-        values.Add(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals), counts[i],
-                   TCellPlace{});
+        values.AddTallied(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals),
+                          counts[i]);
     }
     window = TWindow{};
   }
   for (const TCarry& carry : MbrCarries)
-    values.Add(TNumberText::PlainDecimalValue(carry.digits, carry.decimals), MbrCounterLimit, TCellPlace{});
+    values.AddTallied(TNumberText::PlainDecimalValue(carry.digits, carry.decimals), MbrCounterLimit);
   MbrCarries.clear();
   MbrCounters = 0;
 }

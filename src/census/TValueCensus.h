@@ -48,6 +48,16 @@ class TValueCensus {
     }
   }
 
+  // Counts `count` cells of one value, neither a zero nor NaN, that the caller
+  // has tallied itself (as the census of decimals does): it is set aside for the
+  // sort without a look-up. A value may come more than once; the walk adds up
+  // its counts.
+  void AddTallied(double value, long count) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    MbrSpillCounted.push_back(TSlot{OrderKey(bits), count});
+  }
+
   long NaNCount() const { return MbrNaNCount; }
 
   // Says how many cells at most are still to come. Once values spill, room for
