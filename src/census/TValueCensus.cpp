@@ -6,6 +6,10 @@
 
 namespace {
 const std::size_t kInitialSlots = 1 << 10;
+// A table this large that has found fewer than one value in kHitShare again
+// grows no more.
+const std::size_t kProbeSlots = 1 << 15;
+const std::size_t kHitShare = 100;
 
 // Mixes every bit of the value into the low bits (the finaliser of splitmix64).
 std::size_t Hash(std::uint64_t bits, std::size_t mask) {
@@ -27,6 +31,7 @@ void TValueCensus::AddToTable(std::uint64_t bits, long count) {
   for (std::size_t i = Hash(bits, mask);; i = (i + 1) & mask) {
     TSlot& slot = MbrSlots[i];
     if (slot.bits == bits) {
+      ++MbrHits;
       slot.count += count;
       MbrLastBits = bits;
       MbrLastCount = &slot.count;
@@ -35,6 +40,9 @@ void TValueCensus::AddToTable(std::uint64_t bits, long count) {
     }
     if (slot.bits == 0) {
       if ((MbrUsed + 1) * 2 > MbrSlots.size()) {
+        // Values that have not come twice fill the table in vain: it stops
+        // growing and passes them on to the spill.
+        if (MbrSlots.size() >= kProbeSlots && MbrHits * kHitShare < MbrUsed) MbrMaxSlots = MbrSlots.size();
         if (MbrSlots.size() < MbrMaxSlots) {
           Grow();
           AddToTable(bits, count);

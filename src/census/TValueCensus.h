@@ -181,6 +181,7 @@ class TValueCensus {
   std::vector<TSlot> MbrSlots;
   std::size_t MbrMaxSlots;
   std::size_t MbrUsed = 0;
+  std::size_t MbrHits = 0;        // look-ups that found their value in the table
   std::uint64_t MbrLastBits = 0;  // 0 never matches: zeros are tested first
   long* MbrLastCount = nullptr;
   long MbrLastDummy = 0;

@@ -38,6 +38,23 @@ TEST(ValueCensus, CountsExactlyAcrossTheTableTheSpillAndCountedSpills) {
   EXPECT_EQ(Walk(census), Counts(expected.begin(), expected.end()));
 }
 
+TEST(ValueCensus, CountsExactlyWhenATableOfNewValuesStopsGrowingEarly) {
+  // Values that never come again first, enough to stop the table's growth long
+  // before its largest size; then a new set of values that come many times, and
+  // the first values once more.
+  TValueCensus census;
+  std::map<double, long> expected;
+  const auto add = [&](double value) {
+    census.Add(value, TCellPlace{});
+    ++expected[value];
+  };
+  for (long i = 0; i < 40000; ++i) add(static_cast<double>(i) * 0.731 - 9000.5);
+  for (int round = 0; round < 5; ++round)
+    for (long i = 0; i < 30000; ++i) add(static_cast<double>((i * 7919) % 30000) * 1.25 + 0.0625);
+  for (long i = 0; i < 40000; i += 3) add(static_cast<double>(i) * 0.731 - 9000.5);
+  EXPECT_EQ(Walk(census), Counts(expected.begin(), expected.end()));
+}
+
 TEST(ValueCensus, AHintOfTheCellsToComeChangesNoCount) {
   // No hint, a hint too small, an exact one, and one beyond any vector's size.
   const long long hints[] = {0, 100, 6000, 1LL << 62};
