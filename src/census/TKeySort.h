@@ -15,7 +15,9 @@
 // its buckets and then sorts each bucket by the next byte. A range short enough to
 // stay in the cache is sorted by its key bytes from the lowest up through a
 // scratch array of its size, skipping the bytes its keys share; the shortest are
-// sorted by insertion. Besides the items it takes memory only for such a range.
+// sorted by insertion. A list of that length made of a few ascending runs (sorted
+// lists put one after the other) is merged instead, through a scratch array of its
+// size. Besides the items it takes memory only for such a range or list.
 // Long lists are sorted on two threads: the first bytes are sorted here
 // until no bucket holds more than half of the items, and then both threads take
 // buckets, largest first (one after the other when no second thread can be
@@ -46,6 +48,9 @@ class TKeySort {
   static constexpr int kKeyBytes = 8;
   // Ranges this short are sorted by insertion.
   static constexpr std::size_t kInsertionMax = 32;
+  // Lists of at most kByteSortMax items that are made of at most this many
+  // ascending runs (a concatenation of sorted lists) are merged instead.
+  static constexpr std::size_t kMaxMergedRuns = 64;
 
   // A range of items whose keys agree above bit `shift` + kDigitBits.
   struct TRange {
@@ -66,6 +71,12 @@ class TKeySort {
   // which their keys differ.
   template <class T, class Key>
   static void ByteSort(T* items, std::size_t size, Key key, std::vector<T>& scratch);
+
+  // Sorts items[0, size) by merging their ascending runs, in passes that merge
+  // them two by two through a scratch array; returns false, having moved
+  // nothing, when there are more than kMaxMergedRuns runs.
+  template <class T, class Key>
+  static bool MergeRuns(T* items, std::size_t size, Key key);
 
   // Sorts the range completely.
   template <class T, class Key>
@@ -142,6 +153,40 @@ void TKeySort::ByteSort(T* items, std::size_t size, Key key, std::vector<T>& scr
 }
 
 template <class T, class Key>
+bool TKeySort::MergeRuns(T* items, std::size_t size, Key key) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 1; i < size; ++i) {
+    if (key(items[i]) >= key(items[i - 1])) continue;
+    if (starts.size() == kMaxMergedRuns) return false;
+    starts.push_back(i);
+  }
+  if (starts.size() == 1) return true;
+  starts.push_back(size);
+  std::vector<T> scratch(size);
+  T* from = items;
+  T* to = scratch.data();
+  const auto less = [&key](const T& x, const T& y) { return key(x) < key(y); };
+  while (starts.size() > 2) {
+    const std::size_t runs = starts.size() - 1;
+    std::vector<std::size_t> merged{0};
+    std::size_t r = 0;
+    for (; r + 1 < runs; r += 2) {
+      std::merge(from + starts[r], from + starts[r + 1], from + starts[r + 1], from + starts[r + 2], to + starts[r],
+                 less);
+      merged.push_back(starts[r + 2]);
+    }
+    if (r < runs) {
+      std::copy(from + starts[r], from + starts[r + 1], to + starts[r]);
+      merged.push_back(starts[r + 1]);
+    }
+    starts.swap(merged);
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + size, items);
+  return true;
+}
+
+template <class T, class Key>
 void TKeySort::InsertionSort(T* items, std::size_t size, Key key) {
   for (std::size_t i = 1; i < size; ++i) {
     T item = items[i];
@@ -172,6 +217,7 @@ template <class T, class Key>
 void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFrom) {
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
   if (size < 2) return;
+  if (size <= kByteSortMax && MergeRuns(items, size, key)) return;
   T* const a = items;
   const TRange all{0, size, kFirstShift};
   if (size < parallelFrom) return SortRange(a, all, key);

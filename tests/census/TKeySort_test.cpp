@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -61,6 +62,30 @@ TEST(KeySort, SortsLikeStdSortOnOneThreadAndOnTwo) {
     std::sort(expected.begin(), expected.end());
     TKeySort::Sort(keys, Identity, c.parallelFrom);
     EXPECT_EQ(keys, expected);
+  }
+}
+
+TEST(KeySort, SortsListsOfSortedRunsLikeStdSort) {
+  // Sorted runs put one after the other, as counts read off in order come: one
+  // run, a few, an odd number, the most that are merged and one more, runs that
+  // overlap or not, with repeats across them.
+  std::mt19937_64 random(777);
+  for (std::size_t runs : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, std::size_t{65}}) {
+    for (bool overlapping : {false, true}) {
+      SCOPED_TRACE(std::to_string(runs) + (overlapping ? " overlapping" : " apart"));
+      std::vector<std::uint64_t> keys;
+      for (std::size_t r = 0; r < runs; ++r) {
+        std::vector<std::uint64_t> run(1 + random() % 3000);
+        const std::uint64_t base = overlapping ? 0 : (runs - r) << 40;
+        for (auto& k : run) k = base + random() % (overlapping ? 5000 : std::uint64_t{1} << 40);
+        std::sort(run.begin(), run.end());
+        keys.insert(keys.end(), run.begin(), run.end());
+      }
+      std::vector<std::uint64_t> expected = keys;
+      std::sort(expected.begin(), expected.end());
+      TKeySort::Sort(keys, Identity, TKeySort::kOneThread);
+      EXPECT_EQ(keys, expected);
+    }
   }
 }
 
