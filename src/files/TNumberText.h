@@ -130,24 +130,29 @@ inline const char* TNumberText::ReadSignedDigits(const char* text, const char* e
   const char* p = text;
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
-  std::int64_t integer = 0;
-  int count = 0;
-  int after = 0;
-  bool point = false;
+  // The digits before the point and after it, each run read by a loop of its own;
+  // the integer wraps past the limit, which the count then refuses.
+  const char* const first = p;
+  std::uint64_t integer = 0;
   for (; p < end; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-    if (digit < 10) {
-      integer = integer * 10 + digit;
-      ++count;
-      after += point;
-      if (count > kMaxPlainDigits) return nullptr;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+    if (digit >= 10) break;
+    integer = integer * 10 + digit;
   }
-  digits = negative ? -integer : integer;
+  int count = static_cast<int>(p - first);
+  int after = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (digit >= 10) break;
+      integer = integer * 10 + digit;
+    }
+    after = static_cast<int>(p - fraction);
+    count += after;
+  }
+  if (count > kMaxPlainDigits) return nullptr;
+  digits = negative ? -static_cast<std::int64_t>(integer) : static_cast<std::int64_t>(integer);
   decimals = after;
   return p;
 }
