@@ -154,6 +154,18 @@ struct TX86Words {
     return ReadDigitWord((bytes & kept) | (0x3030303030303030u & ~kept), value);
   }
 
+  static int LeadingZeros(std::uint64_t bits) { return __builtin_clzll(bits); }
+
+  // One multiplication instruction.
+  static std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
+    __extension__ using TWide = unsigned __int128;
+    const TWide product = static_cast<TWide>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    return static_cast<std::uint64_t>(product);
+  }
+
+ private:
+  // The 8 digits whose bytes make the word, the first byte lowest.
   static bool ReadDigitWord(std::uint64_t bytes, std::uint32_t& value) {
     const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
     if (((bytes & high) | (((bytes + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return false;
@@ -164,16 +176,6 @@ struct TX86Words {
                                         ((bytes >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
                                        32);
     return true;
-  }
-
-  static int LeadingZeros(std::uint64_t bits) { return __builtin_clzll(bits); }
-
-  // One multiplication instruction.
-  static std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
-    __extension__ using TWide = unsigned __int128;
-    const TWide product = static_cast<TWide>(a) * b;
-    high = static_cast<std::uint64_t>(product >> 64);
-    return static_cast<std::uint64_t>(product);
   }
 };
 using TMachineWords = TX86Words;

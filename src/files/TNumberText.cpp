@@ -243,21 +243,10 @@ const int kBitsUnderSignificand = 10;
 const int kProductBitsUnderWord = 64 + 64;
 const std::uint64_t kSignificandEnd = std::uint64_t{1} << (TNumberText::kMantissaBits + 1);
 
-// Reads digits from `p` on, up to the first other character, into `integer`
-// (which wraps after 19 digits) and moves `p` past them, one at a time.
-std::uint64_t ReadDigitsOneByOne(const char*& p, const char* end, std::uint64_t integer) {
-  for (; p < end; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-    if (digit >= 10) break;
-    integer = integer * 10 + digit;
-  }
-  return integer;
-}
+}  // namespace
 
-// The same for a run that may be long, as the fraction of a 17-digit value is:
-// eight digits at a time, and a last few that end the text at once, read from
-// the text's last 8 bytes when it has them (from `text` on).
-std::uint64_t ReadDigitRun(const char* text, const char*& p, const char* end, std::uint64_t integer) {
+inline std::uint64_t TNumberText::ReadDigitRun(const char* text, const char*& p, const char* end,
+                                               std::uint64_t integer) {
   std::uint32_t eight;
   while (end - p >= 8 && TMachineWords::ReadEightDigits(p, eight)) {
     integer = integer * kDigitScales[8] + eight;
@@ -270,8 +259,6 @@ std::uint64_t ReadDigitRun(const char* text, const char*& p, const char* end, st
   }
   return ReadDigitsOneByOne(p, end, integer);
 }
-
-}  // namespace
 
 inline bool TNumberText::ReadWideDecimal(const char* text, std::size_t length, bool& negative, std::uint64_t& digits,
                                          int& power) {

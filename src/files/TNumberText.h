@@ -109,6 +109,13 @@ class TNumberText {
   static bool ReadWideDecimal(const char* text, std::size_t length, bool& negative, std::uint64_t& digits, int& power);
   // A 64-bit integer holds any 19 digits.
   static constexpr int kMaxWideDigits = 19;
+  // Reads digits from `p` on, up to the first other character, into `integer`
+  // (which wraps after 19 digits) and moves `p` past them, one at a time.
+  static std::uint64_t ReadDigitsOneByOne(const char*& p, const char* end, std::uint64_t integer);
+  // The same for a run that may be long, as the fraction of a 17-digit value is:
+  // eight digits at a time, and a last few that end the text at once, read from
+  // the text's last 8 bytes when it has them (from `text` on).
+  static std::uint64_t ReadDigitRun(const char* text, const char*& p, const char* end, std::uint64_t integer);
   // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
   // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
   static bool ReadShortExponent(const char* p, const char* end, int& exponent);
@@ -125,6 +132,15 @@ class TNumberText {
                                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 };
 
+inline std::uint64_t TNumberText::ReadDigitsOneByOne(const char*& p, const char* end, std::uint64_t integer) {
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit >= 10) break;
+    integer = integer * 10 + digit;
+  }
+  return integer;
+}
+
 inline const char* TNumberText::ReadSignedDigits(const char* text, const char* end, std::int64_t& digits,
                                                  int& decimals) {
   const char* p = text;
@@ -133,21 +149,12 @@ inline const char* TNumberText::ReadSignedDigits(const char* text, const char* e
   // The digits before the point and after it, each run read by a loop of its own;
   // the integer wraps past the limit, which the count then refuses.
   const char* const first = p;
-  std::uint64_t integer = 0;
-  for (; p < end; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-    if (digit >= 10) break;
-    integer = integer * 10 + digit;
-  }
+  std::uint64_t integer = ReadDigitsOneByOne(p, end, 0);
   int count = static_cast<int>(p - first);
   int after = 0;
   if (p < end && *p == '.') {
     const char* const fraction = ++p;
-    for (; p < end; ++p) {
-      const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-      if (digit >= 10) break;
-      integer = integer * 10 + digit;
-    }
+    integer = ReadDigitsOneByOne(p, end, integer);
     after = static_cast<int>(p - fraction);
     count += after;
   }
