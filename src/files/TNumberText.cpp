@@ -234,8 +234,6 @@ struct TPowerOfTen {
 };
 #include "TPowerTable.inc"
 
-// What an integer is multiplied by to take 0 to 8 more digits.
-const std::uint64_t kDigitScales[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 // The product of a normalised integer and a table entry has 191 or 192 bits; the
 // 53 bits of a double's significand are the highest, and this many bits of the
 // highest word, or one more, lie under them.
@@ -245,45 +243,26 @@ const std::uint64_t kSignificandEnd = std::uint64_t{1} << (TNumberText::kMantiss
 
 }  // namespace
 
-inline std::uint64_t TNumberText::ReadDigitRun(const char* text, const char*& p, const char* end,
-                                               std::uint64_t integer) {
-  std::uint32_t eight;
-  while (end - p >= 8 && TMachineWords::ReadEightDigits(p, eight)) {
-    integer = integer * kDigitScales[8] + eight;
-    p += 8;
-  }
-  const int left = static_cast<int>(end - p);
-  if (left > 0 && left < 8 && end - text >= 8 && TMachineWords::ReadDigitsBefore(end, left, eight)) {
-    p = end;
-    return integer * kDigitScales[left] + eight;
-  }
-  return ReadDigitsOneByOne(p, end, integer);
-}
-
 inline bool TNumberText::ReadWideDecimal(const char* text, std::size_t length, bool& negative, std::uint64_t& digits,
                                          int& power) {
-  const char* p = text;
   const char* const end = text + length;
-  negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  const char* const first = p;
-  std::uint64_t integer = ReadDigitsOneByOne(p, end, 0);
-  const char* const point = p;
-  if (p < end && *p == '.') integer = ReadDigitRun(text, ++p, end, integer);
-  const int fraction = point < p ? static_cast<int>(p - point - 1) : 0;
-  const int count = static_cast<int>(point - first) + fraction;
+  TDigitsRead read;
+  const char* p = ReadDigitsAndPoint<true>(text, end, read);
+  const int count = read.whole + read.fraction;
   if (count == 0) return false;
   if (count > kMaxWideDigits) {
     // Leading zeros, and a point among them, are no significant digits; with too
     // many of those the integer has wrapped.
-    const char* q = first;
+    const char* const point = read.first + read.whole;
+    const char* q = read.first;
     while (q < p && (*q == '0' || *q == '.')) ++q;
     if (p - q - (q <= point && point < p) > kMaxWideDigits) return false;
   }
   int exponent = 0;
   if (p < end && !ReadShortExponent(p, end, exponent)) return false;
-  digits = integer;
-  power = exponent - fraction;
+  negative = read.negative;
+  digits = read.integer;
+  power = exponent - read.fraction;
   return true;
 }
 

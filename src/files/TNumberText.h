@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TMachineWords.h"
+
 // The one place where numbers become text and text becomes numbers. No message is
 // thrown here: a failure to read shows in the return value.
 class TNumberText {
@@ -94,10 +96,22 @@ class TNumberText {
   }
 
  private:
-  // Reads an optional sign and then up to kMaxPlainDigits digits with at most one
-  // point, as ReadPlainDecimal counts them, up to the first other character (a
-  // second point included); returns where it stopped, or null after too many digits.
-  static const char* ReadSignedDigits(const char* text, const char* end, std::int64_t& digits, int& decimals);
+  // What ReadDigitsAndPoint read: the sign, the digits as one integer (which wraps
+  // after 19 digits), where they start (past the sign), and how many come before
+  // the point and after it.
+  struct TDigitsRead {
+    bool negative;
+    std::uint64_t integer;
+    const char* first;
+    int whole;
+    int fraction;
+  };
+  // Reads an optional sign, digits, and optionally a point and more digits, up to
+  // the first other character (a second point included); returns where it stopped.
+  // With `longFraction` the digits after the point are read by ReadDigitRun, else
+  // one by one, which costs less for the few of a plain decimal.
+  template <bool longFraction>
+  static const char* ReadDigitsAndPoint(const char* text, const char* end, TDigitsRead& read);
   // Whether the text is short enough for a plain decimal's value: a plain
   // decimal's length, or an exponent's letter where a short exponent would put
   // it. Longer texts, 17-digit values above all, are refused without a scan.
@@ -116,6 +130,8 @@ class TNumberText {
   // eight digits at a time, and a last few that end the text at once, read from
   // the text's last 8 bytes when it has them (from `text` on).
   static std::uint64_t ReadDigitRun(const char* text, const char*& p, const char* end, std::uint64_t integer);
+  // What an integer is multiplied by to take 0 to 8 more digits.
+  static constexpr std::uint64_t kDigitScales[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
   // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
   // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
   static bool ReadShortExponent(const char* p, const char* end, int& exponent);
@@ -141,26 +157,35 @@ inline std::uint64_t TNumberText::ReadDigitsOneByOne(const char*& p, const char*
   return integer;
 }
 
-inline const char* TNumberText::ReadSignedDigits(const char* text, const char* end, std::int64_t& digits,
-                                                 int& decimals) {
+inline std::uint64_t TNumberText::ReadDigitRun(const char* text, const char*& p, const char* end,
+                                               std::uint64_t integer) {
+  std::uint32_t eight;
+  while (end - p >= 8 && TMachineWords::ReadEightDigits(p, eight)) {
+    integer = integer * kDigitScales[8] + eight;
+    p += 8;
+  }
+  const int left = static_cast<int>(end - p);
+  if (left > 0 && left < 8 && end - text >= 8 && TMachineWords::ReadDigitsBefore(end, left, eight)) {
+    p = end;
+    return integer * kDigitScales[left] + eight;
+  }
+  return ReadDigitsOneByOne(p, end, integer);
+}
+
+template <bool longFraction>
+inline const char* TNumberText::ReadDigitsAndPoint(const char* text, const char* end, TDigitsRead& read) {
   const char* p = text;
-  const bool negative = p < end && *p == '-';
+  read.negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
-  // The digits before the point and after it, each run read by a loop of its own;
-  // the integer wraps past the limit, which the count then refuses.
-  const char* const first = p;
-  std::uint64_t integer = ReadDigitsOneByOne(p, end, 0);
-  int count = static_cast<int>(p - first);
-  int after = 0;
+  read.first = p;
+  read.integer = ReadDigitsOneByOne(p, end, 0);
+  read.whole = static_cast<int>(p - read.first);
+  read.fraction = 0;
   if (p < end && *p == '.') {
     const char* const fraction = ++p;
-    integer = ReadDigitsOneByOne(p, end, integer);
-    after = static_cast<int>(p - fraction);
-    count += after;
+    read.integer = longFraction ? ReadDigitRun(text, p, end, read.integer) : ReadDigitsOneByOne(p, end, read.integer);
+    read.fraction = static_cast<int>(p - fraction);
   }
-  if (count > kMaxPlainDigits) return nullptr;
-  digits = negative ? -static_cast<std::int64_t>(integer) : static_cast<std::int64_t>(integer);
-  decimals = after;
   return p;
 }
 
@@ -209,8 +234,12 @@ inline bool TNumberText::ShiftPoint(std::int64_t& digits, int& decimals, int exp
 inline bool TNumberText::ReadPlainDecimal(const char* text, std::size_t length, std::int64_t& digits, int& decimals) {
   if (!FitsPlainShape(text, length)) return false;
   const char* const end = text + length;
-  const char* const stop = ReadSignedDigits(text, end, digits, decimals);
-  if (stop == nullptr || digits == 0) return false;
+  TDigitsRead read;
+  const char* const stop = ReadDigitsAndPoint<false>(text, end, read);
+  // Past kMaxPlainDigits digits the integer may have wrapped.
+  if (read.whole + read.fraction > kMaxPlainDigits || read.integer == 0) return false;
+  digits = read.negative ? -static_cast<std::int64_t>(read.integer) : static_cast<std::int64_t>(read.integer);
+  decimals = read.fraction;
   if (stop == end) return true;
   int exponent;
   return ReadShortExponent(stop, end, exponent) && ShiftPoint(digits, decimals, exponent);
