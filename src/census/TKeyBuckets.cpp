@@ -24,7 +24,11 @@ const std::uint64_t kNoBound = ~std::uint64_t{0};
 const std::size_t kLargeShare = 8;
 const std::align_val_t kLineAlignment{64};
 
-std::uint64_t Identity(std::uint64_t key) { return key; }
+// A function object rather than a function, so that the sort's loops take the key
+// inline instead of calling through a pointer for every item.
+struct TIdentity {
+  std::uint64_t operator()(std::uint64_t key) const { return key; }
+};
 }  // namespace
 
 void TKeyBuckets::TFree::operator()(std::uint64_t* keys) const { ::operator delete[](keys, kLineAlignment); }
@@ -48,7 +52,7 @@ void TKeyBuckets::Reserve(TBucket& bucket, std::size_t capacity) {
 }
 
 void TKeyBuckets::Bound(std::vector<std::uint64_t> sample, long long expected) {
-  TKeySort::Sort(sample, Identity, TKeySort::kOneThread);
+  TKeySort::Sort(sample, TIdentity(), TKeySort::kOneThread);
   sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
   const std::size_t size = sample.size();
   // Bounds at equal steps through the sample, each above the last; a small sample
@@ -123,7 +127,7 @@ void TKeyBuckets::Sort(bool shareWork) {
   std::size_t order[kBuckets];
   for (std::size_t b = 0; b < kBuckets; ++b) order[b] = b;
   const auto sortBucket = [this](std::size_t b, std::size_t parallelFrom) {
-    TKeySort::Sort(MbrBuckets[b].keys.get(), MbrBuckets[b].size, Identity, parallelFrom);
+    TKeySort::Sort(MbrBuckets[b].keys.get(), MbrBuckets[b].size, TIdentity(), parallelFrom);
   };
   if (!shareWork) {
     for (std::size_t b = 0; b < kBuckets; ++b) sortBucket(b, TKeySort::kOneThread);
