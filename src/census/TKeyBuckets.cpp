@@ -126,11 +126,13 @@ void TKeyBuckets::Sort(bool shareWork) {
   WriteStaged();
   std::size_t order[kBuckets];
   for (std::size_t b = 0; b < kBuckets; ++b) order[b] = b;
-  const auto sortBucket = [this](std::size_t b, std::size_t parallelFrom) {
-    TKeySort::Sort(MbrBuckets[b].keys.get(), MbrBuckets[b].size, TIdentity(), parallelFrom);
+  // Each thread sorts its buckets through one scratch array of its own.
+  const auto sortBucket = [this](std::size_t b, TKeySort::TScratch<std::uint64_t>& scratch) {
+    TKeySort::Sort(MbrBuckets[b].keys.get(), MbrBuckets[b].size, TIdentity(), scratch);
   };
   if (!shareWork) {
-    for (std::size_t b = 0; b < kBuckets; ++b) sortBucket(b, TKeySort::kOneThread);
+    TKeySort::TScratch<std::uint64_t> scratch;
+    for (std::size_t b = 0; b < kBuckets; ++b) sortBucket(b, scratch);
     return;
   }
   // Largest first. A sample unlike the keys (values that drift through the grid)
@@ -140,12 +142,16 @@ void TKeyBuckets::Sort(bool shareWork) {
             [this](std::size_t x, std::size_t y) { return MbrBuckets[x].size > MbrBuckets[y].size; });
   const std::size_t size = Size();
   std::size_t start = 0;
-  while (start < kBuckets && MbrBuckets[order[start]].size >= TKeySort::kParallelFrom &&
-         MbrBuckets[order[start]].size * kLargeShare > size)
-    sortBucket(order[start++], TKeySort::kParallelFrom);
+  for (; start < kBuckets && MbrBuckets[order[start]].size >= TKeySort::kParallelFrom &&
+         MbrBuckets[order[start]].size * kLargeShare > size;
+       ++start) {
+    const TBucket& large = MbrBuckets[order[start]];
+    TKeySort::Sort(large.keys.get(), large.size, TIdentity(), TKeySort::kParallelFrom);
+  }
   std::atomic<std::size_t> next{start};
   const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < kBuckets;) sortBucket(order[i], TKeySort::kOneThread);
+    TKeySort::TScratch<std::uint64_t> scratch;
+    for (std::size_t i; (i = next.fetch_add(1)) < kBuckets;) sortBucket(order[i], scratch);
   };
   TTwoThreads::Run(work, work);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -39,6 +40,28 @@ class TKeySort {
   template <class T, class Key>
   static void Sort(T* items, std::size_t size, Key key, std::size_t parallelFrom = kParallelFrom);
 
+  // Scratch memory for the sorts of many short lists on one thread: it grows to
+  // the longest of them and is never cleared, since every sort writes before it reads.
+  template <class T>
+  class TScratch {
+   public:
+    T* Get(std::size_t size) {
+      if (size > MbrSize) {
+        MbrItems.reset(new T[size]);
+        MbrSize = size;
+      }
+      return MbrItems.get();
+    }
+
+   private:
+    std::unique_ptr<T[]> MbrItems;
+    std::size_t MbrSize = 0;
+  };
+
+  // Sorts items[0, size) on the caller's thread with the given scratch memory.
+  template <class T, class Key>
+  static void Sort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
+
  private:
   static constexpr int kDigitBits = 8;
   static constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
@@ -70,17 +93,17 @@ class TKeySort {
   // Sorts items[0, size) by the key bytes from the lowest up to the highest in
   // which their keys differ.
   template <class T, class Key>
-  static void ByteSort(T* items, std::size_t size, Key key, std::vector<T>& scratch);
+  static void ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
   // Sorts items[0, size) by merging their ascending runs, in passes that merge
   // them two by two through a scratch array; returns false, having moved
   // nothing, when there are more than kMaxMergedRuns runs.
   template <class T, class Key>
-  static bool MergeRuns(T* items, std::size_t size, Key key);
+  static bool MergeRuns(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
   // Sorts the range completely.
   template <class T, class Key>
-  static void SortRange(T* items, TRange range, Key key);
+  static void SortRange(T* items, TRange range, Key key, TScratch<T>& scratch);
 
   template <class T, class Key>
   static void InsertionSort(T* items, std::size_t size, Key key);
@@ -122,20 +145,20 @@ void TKeySort::Partition(T* items, std::size_t first, std::size_t size, int shif
 }
 
 template <class T, class Key>
-void TKeySort::ByteSort(T* items, std::size_t size, Key key, std::vector<T>& scratch) {
+void TKeySort::ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
   const std::uint64_t first = key(items[0]);
   std::uint64_t differ = 0;
   for (std::size_t i = 1; i < size; ++i) differ |= key(items[i]) ^ first;
   int bytes = 0;
   for (; differ != 0; differ >>= kDigitBits) ++bytes;
-  std::size_t places[kKeyBytes][kBuckets] = {};
+  std::size_t places[kKeyBytes][kBuckets];
+  std::fill(places[0], places[0] + bytes * kBuckets, std::size_t{0});
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint64_t k = key(items[i]);
     for (int d = 0; d < bytes; ++d) ++places[d][Digit(k, d * kDigitBits)];
   }
-  if (scratch.size() < size) scratch.resize(size);
   T* from = items;
-  T* to = scratch.data();
+  T* to = scratch.Get(size);
   for (int d = 0; d < bytes; ++d) {
     const int shift = d * kDigitBits;
     std::size_t* const place = places[d];
@@ -153,7 +176,7 @@ void TKeySort::ByteSort(T* items, std::size_t size, Key key, std::vector<T>& scr
 }
 
 template <class T, class Key>
-bool TKeySort::MergeRuns(T* items, std::size_t size, Key key) {
+bool TKeySort::MergeRuns(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
   std::vector<std::size_t> starts{0};
   for (std::size_t i = 1; i < size; ++i) {
     if (key(items[i]) >= key(items[i - 1])) continue;
@@ -162,9 +185,8 @@ bool TKeySort::MergeRuns(T* items, std::size_t size, Key key) {
   }
   if (starts.size() == 1) return true;
   starts.push_back(size);
-  std::vector<T> scratch(size);
   T* from = items;
-  T* to = scratch.data();
+  T* to = scratch.Get(size);
   const auto less = [&key](const T& x, const T& y) { return key(x) < key(y); };
   while (starts.size() > 2) {
     const std::size_t runs = starts.size() - 1;
@@ -198,9 +220,8 @@ void TKeySort::InsertionSort(T* items, std::size_t size, Key key) {
 }
 
 template <class T, class Key>
-void TKeySort::SortRange(T* items, TRange range, Key key) {
+void TKeySort::SortRange(T* items, TRange range, Key key, TScratch<T>& scratch) {
   std::vector<TRange> pending{range};
-  std::vector<T> scratch;
   while (!pending.empty()) {
     const TRange r = pending.back();
     pending.pop_back();
@@ -216,11 +237,11 @@ void TKeySort::SortRange(T* items, TRange range, Key key) {
 template <class T, class Key>
 void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFrom) {
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
-  if (size < 2) return;
-  if (size <= kByteSortMax && MergeRuns(items, size, key)) return;
+  TScratch<T> scratch;
+  if (size < parallelFrom || size < 2) return Sort(items, size, key, scratch);
+  if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
   T* const a = items;
   const TRange all{0, size, kFirstShift};
-  if (size < parallelFrom) return SortRange(a, all, key);
   // Split the largest range until the work can be shared.
   std::vector<TRange> ranges{all};
   for (;;) {
@@ -234,7 +255,16 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFro
   std::sort(ranges.begin(), ranges.end(), [](const TRange& x, const TRange& y) { return x.size > y.size; });
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < ranges.size();) SortRange(a, ranges[i], key);
+    TScratch<T> own;
+    for (std::size_t i; (i = next.fetch_add(1)) < ranges.size();) SortRange(a, ranges[i], key, own);
   };
   TTwoThreads::Run(work, work);
+}
+
+template <class T, class Key>
+void TKeySort::Sort(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
+  static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
+  if (size < 2) return;
+  if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
+  SortRange(items, TRange{0, size, kFirstShift}, key, scratch);
 }
