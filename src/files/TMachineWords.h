@@ -82,6 +82,20 @@ struct TPortableWords {
     return ReadEightDigits(eight, value);
   }
 
+  // The text of `number` (below 10^8) in eight decimal digits, leading zeros
+  // included, as a word of characters: character i is byte i counted from the
+  // lowest, as StoreText stores it.
+  static std::uint64_t EightDigitsText(std::uint32_t number) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i, number /= 10) word |= static_cast<std::uint64_t>('0' + number % 10) << (8 * i);
+    return word;
+  }
+
+  // Stores the 8 characters of a word of characters at `out`, character i at out[i].
+  static void StoreText(char* out, std::uint64_t word) {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+
   // The number of zero bits above the highest one; `bits` must not be 0.
   static int LeadingZeros(std::uint64_t bits) {
     int count = 0;
@@ -153,6 +167,20 @@ struct TX86Words {
     const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - count));
     return ReadDigitWord((bytes & kept) | (0x3030303030303030u & ~kept), value);
   }
+
+  // The two halves of four digits, then the pairs within each, then the digits
+  // within each pair, all split at once by multiplications with the reciprocals
+  // of 100 and 10 (exact below 10^4 and 10^2), the first digit in the lowest byte.
+  static std::uint64_t EightDigitsText(std::uint32_t number) {
+    std::uint64_t word = (number / 10000) | (static_cast<std::uint64_t>(number % 10000) << 32);
+    std::uint64_t high = ((word * 10486) >> 20) & 0x0000007F0000007Fu;
+    word = high | ((word - high * 100) << 16);
+    high = ((word * 103) >> 10) & 0x000F000F000F000Fu;
+    word = high | ((word - high * 10) << 8);
+    return word | 0x3030303030303030u;
+  }
+
+  static void StoreText(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
 
   static int LeadingZeros(std::uint64_t bits) { return __builtin_clzll(bits); }
 

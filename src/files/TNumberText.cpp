@@ -18,12 +18,13 @@ const int kMinRoundTripDigits = 6;
 // by far less than kTieMargin.
 const int kMaxFastDigits = 9;
 const double kTieMargin = 1e-6;
-// The fast path writes its text by stores alone, each part in place: "0." with the
-// most zeros that fixed notation puts before the digits, and as many zeros as it
-// may put after them, are each stored in one piece.
-const char kLeadingZeros[] = "0.000";
-const char kTrailingZeros[] = "00000000";
-static_assert(sizeof kTrailingZeros - 1 >= kMaxFastDigits - 1, "the zeros after the digits fit");
+// The fast path writes its text by stores of whole words alone, each part in
+// place: nothing written is read back while the stores may still be on their way.
+// "0." and the most zeros that fixed notation puts before the digits, as a word of
+// characters.
+const std::uint64_t kLeadingZeros = 0x303030302E30u;  // "0.0000", the first character lowest
+const std::uint64_t kZeroCharacters = 0x3030303030303030u;
+const int kWordCharacters = 8;
 // Far beyond the rounding of the bounds of a text's magnitudes (a few units of
 // 2^-53), far below the width of a digit.
 const double kSameTextMargin = 0x1p-40;
@@ -136,17 +137,56 @@ char* WriteDigits(std::uint64_t digits, int n, char* out) {
   if (i == 1) out[0] = static_cast<char>('0' + digits);
   return out + n;
 }
-// Writes the n digits of `digits`, a point after the first `before` of them when
-// more follow, and returns the end. Stores only: nothing written is read back
-// while the stores may still be on their way.
-char* WriteWithPoint(std::uint64_t digits, int n, int before, char* out) {
-  if (before >= n) return WriteDigits(digits, n, out);
-  // Below 10^kMaxFastDigits, where 32-bit division serves.
-  const auto scale = static_cast<std::uint32_t>(kExactPowers[n - before]);
-  const std::uint32_t whole = static_cast<std::uint32_t>(digits) / scale;
-  out = WriteDigits(whole, before, out);
-  *out++ = '.';
-  return WriteDigits(static_cast<std::uint32_t>(digits) - whole * scale, n - before, out);
+
+// The text of the n digits (at most kMaxFastDigits) of a number: its first eight
+// characters as a word of characters, the ninth apart, and how many of the digits
+// are left once the trailing zeros go.
+struct TDigitText {
+  std::uint64_t first;
+  char ninth;
+  int kept;
+
+  TDigitText(std::uint64_t digits, int n) {
+    static_assert(kMaxFastDigits <= kWordCharacters + 1, "a word and one character hold the digits");
+    if (n > kWordCharacters) {
+      first = TMachineWords::EightDigitsText(static_cast<std::uint32_t>(digits / 10));
+      ninth = static_cast<char>('0' + digits % 10);
+    } else {
+      first = TMachineWords::EightDigitsText(static_cast<std::uint32_t>(digits)) >> (8 * (kWordCharacters - n));
+      ninth = 0;
+    }
+    if (ninth != 0 && ninth != '0') {
+      kept = n;
+    } else {
+      // The first digit is not 0, so some character of the digits is not '0'.
+      const int shown = n > kWordCharacters ? kWordCharacters : n;
+      const std::uint64_t values = (first ^ kZeroCharacters) << (8 * (kWordCharacters - shown));
+      kept = (63 - TMachineWords::LeadingZeros(values)) / 8 + 1 - (kWordCharacters - shown);
+    }
+  }
+
+  // Stores the digits at `out`; a few characters beyond them may be overwritten.
+  void Store(char* out) const {
+    TMachineWords::StoreText(out, first);
+    out[kWordCharacters] = ninth;
+  }
+
+  // The characters from the given one (1 to kWordCharacters) on, as a word.
+  std::uint64_t From(int character) const {
+    const std::uint64_t rest = character < kWordCharacters ? first >> (8 * character) : 0;
+    return rest | static_cast<std::uint64_t>(static_cast<unsigned char>(ninth))
+                      << (8 * (kWordCharacters - character));
+  }
+};
+
+// Writes the digits with a point after the first `before` of them when more than
+// those are kept, and returns the end.
+char* WriteWithPoint(const TDigitText& text, int before, char* out) {
+  text.Store(out);
+  if (text.kept <= before) return out + before;
+  out[before] = '.';
+  TMachineWords::StoreText(out + before + 1, text.From(before));
+  return out + text.kept + 1;
 }
 }  // namespace
 
@@ -164,24 +204,21 @@ std::size_t TNumberText::FormatGeneral(double value, int precision, char* out, T
                same);
     // printf's %g: trailing zeros go, then fixed notation for exponents from -4 to
     // precision - 1, exponent notation otherwise.
-    int kept = precision;
-    while (kept > 1 && digits % 10 == 0) digits /= 10, --kept;
+    const TDigitText text(digits, precision);
     char* p = out;
     if (value < 0) *p++ = '-';
     if (exponent >= -4 && exponent < precision) {
       if (exponent < 0) {
-        std::memcpy(p, kLeadingZeros, sizeof kLeadingZeros - 1);
+        TMachineWords::StoreText(p, kLeadingZeros);
         p += 1 - exponent;
-        p = WriteDigits(digits, kept, p);
+        text.Store(p);
+        p += text.kept;
       } else {
-        p = WriteWithPoint(digits, kept, exponent + 1, p);
-        if (exponent + 1 > kept) {
-          std::memcpy(p, kTrailingZeros, sizeof kTrailingZeros - 1);
-          p += exponent + 1 - kept;
-        }
+        // The digits up to the point are all shown, the zeros among them too.
+        p = WriteWithPoint(text, exponent + 1, p);
       }
     } else {
-      p = WriteWithPoint(digits, kept, 1, p);
+      p = WriteWithPoint(text, 1, p);
       *p++ = 'e';
       *p++ = exponent < 0 ? '-' : '+';
       const int shown = exponent < 0 ? -exponent : exponent;

@@ -66,6 +66,19 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
               TPortableWords::ReadDigitsBefore(tail.data() + 8, count, portable))
         << tail;
   }
+  // Eight digits as text: at random, and at every power of ten and its neighbours,
+  // where the splits into halves, pairs and digits carry.
+  std::vector<std::uint32_t> numbers{0, 99999999};
+  for (std::uint32_t ten = 1; ten <= 10000000; ten *= 10) numbers.insert(numbers.end(), {ten - 1, ten, ten + 1});
+  for (int i = 0; i < 20000; ++i) numbers.push_back(static_cast<std::uint32_t>(random() % 100000000));
+  for (std::uint32_t number : numbers) {
+    char machine[8];
+    char portable[8];
+    TMachineWords::StoreText(machine, TMachineWords::EightDigitsText(number));
+    TPortableWords::StoreText(portable, TPortableWords::EightDigitsText(number));
+    ASSERT_EQ(std::string(machine, 8), std::string(portable, 8)) << number;
+    ASSERT_EQ(std::string(portable, 8), std::to_string(number + 100000000u).substr(1));
+  }
   EXPECT_EQ(TPortableWords::LeadingZeros(1), 63);
   EXPECT_EQ(TPortableWords::LeadingZeros(~std::uint64_t{0}), 0);
   for (unsigned bits : {0u, 1u, 0x80000000u, ~0u}) ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
