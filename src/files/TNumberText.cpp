@@ -174,8 +174,7 @@ struct TDigitText {
   // The characters from the given one (1 to kWordCharacters) on, as a word.
   std::uint64_t From(int character) const {
     const std::uint64_t rest = character < kWordCharacters ? first >> (8 * character) : 0;
-    return rest | static_cast<std::uint64_t>(static_cast<unsigned char>(ninth))
-                      << (8 * (kWordCharacters - character));
+    return rest | static_cast<std::uint64_t>(static_cast<unsigned char>(ninth)) << (8 * (kWordCharacters - character));
   }
 };
 
