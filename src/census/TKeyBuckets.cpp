@@ -19,7 +19,7 @@ const std::size_t kGrowthStep = 16;
 // Room is reserved for at most this many keys in all (16 GB of address space);
 // buckets beyond it grow as they need.
 const long long kMaxReservedKeys = 1LL << 31;
-const std::uint64_t kNoBound = ~std::uint64_t{0};
+const std::uint64_t kNoBound = TKeyBuckets::kEndMark;
 // A bucket with more than 1/kLargeShare of the keys is too large to share out.
 const std::size_t kLargeShare = 8;
 const std::align_val_t kLineAlignment{64};
@@ -43,9 +43,10 @@ TKeyBuckets::TKeyBuckets() {
 void TKeyBuckets::Reserve(TBucket& bucket, std::size_t capacity) {
   if (capacity <= bucket.capacity) return;
   capacity = (capacity + kLineKeys - 1) / kLineKeys * kLineKeys;
-  if (capacity > ~std::size_t{0} / sizeof(std::uint64_t)) throw std::bad_alloc();
-  std::unique_ptr<std::uint64_t[], TFree> keys(
-      static_cast<std::uint64_t*>(::operator new[](capacity * sizeof(std::uint64_t), kLineAlignment)));
+  // One line more than the capacity holds the end mark.
+  if (capacity > ~std::size_t{0} / sizeof(std::uint64_t) - kLineKeys) throw std::bad_alloc();
+  std::unique_ptr<std::uint64_t[], TFree> keys(static_cast<std::uint64_t*>(
+      ::operator new[]((capacity + kLineKeys) * sizeof(std::uint64_t), kLineAlignment)));
   if (bucket.size > 0) std::memcpy(keys.get(), bucket.keys.get(), bucket.size * sizeof(std::uint64_t));
   bucket.keys.swap(keys);
   bucket.capacity = capacity;
@@ -133,7 +134,7 @@ void TKeyBuckets::Sort(bool shareWork) {
   if (!shareWork) {
     TKeySort::TScratch<std::uint64_t> scratch;
     for (std::size_t b = 0; b < kBuckets; ++b) sortBucket(b, scratch);
-    return;
+    return MarkEnds();
   }
   // Largest first. A sample unlike the keys (values that drift through the grid)
   // leaves a few buckets with a large share: each of those is sorted on both
@@ -154,6 +155,12 @@ void TKeyBuckets::Sort(bool shareWork) {
     for (std::size_t i; (i = next.fetch_add(1)) < kBuckets;) sortBucket(order[i], scratch);
   };
   TTwoThreads::Run(work, work);
+  MarkEnds();
+}
+
+void TKeyBuckets::MarkEnds() {
+  for (TBucket& bucket : MbrBuckets)
+    if (bucket.size > 0) bucket.keys[bucket.size] = kEndMark;
 }
 
 void TKeyBuckets::Clear() {

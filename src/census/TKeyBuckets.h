@@ -18,6 +18,9 @@ class TKeyBuckets {
  public:
   static constexpr int kBucketBits = 8;
   static constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+  // Keys are below it. Once sorted, it follows the last key of every bucket that
+  // holds keys, so that a reader of a bucket needs no count.
+  static constexpr std::uint64_t kEndMark = ~std::uint64_t{0};
 
   // The keys of one bucket.
   class TView {
@@ -56,8 +59,8 @@ class TKeyBuckets {
   // Frees everything and forgets the bounds.
   void Clear();
 
-  // The keys of a bucket, sorted once Sort is done; every key of a later bucket
-  // is larger.
+  // The keys of a bucket, sorted and followed by kEndMark once Sort is done;
+  // every key of a later bucket is larger.
   TView Bucket(std::size_t bucket) const { return TView(MbrBuckets[bucket].keys.get(), MbrBuckets[bucket].size); }
 
   // The bucket that holds `key` if any does: the number of bounds above the first
@@ -90,7 +93,7 @@ class TKeyBuckets {
     std::size_t capacity = 0;
   };
 
-  // Makes room for `capacity` keys in the bucket.
+  // Makes room for `capacity` keys in the bucket, and for the end mark after them.
   static void Reserve(TBucket& bucket, std::size_t capacity);
   // Makes room for more keys in a full bucket.
   void Grow(TBucket& bucket);
@@ -98,6 +101,8 @@ class TKeyBuckets {
   void WriteLine(std::size_t bucket);
   // Appends what is staged in every bucket and completes the writes.
   void WriteStaged();
+  // Puts the end mark after the keys of every bucket that holds any.
+  void MarkEnds();
 
   // The lowest key of each bucket, ascending; the first is 0, unused ones ~0.
   std::uint64_t MbrLowest[kBuckets];

@@ -23,6 +23,8 @@ std::size_t Hash(std::uint64_t bits, std::size_t mask) {
 
 }  // namespace
 
+const TValueCensus::TSlot TValueCensus::kEndEntry{kNoKey, 0};
+
 TValueCensus::TValueCensus(std::size_t maxSlots)
     : MbrSlots(std::min(kInitialSlots, maxSlots), TSlot{0, 0}), MbrMaxSlots(maxSlots), MbrLastCount(&MbrLastDummy) {}
 
@@ -104,6 +106,7 @@ void TValueCensus::Sort(bool shareWork) {
     if (slot.bits != 0) MbrEntries.push_back(TSlot{OrderKey(slot.bits), slot.count});
   TKeySort::Sort(
       MbrEntries, [](const TSlot& slot) { return slot.bits; }, parallelFrom);
+  MbrEntries.push_back(kEndEntry);
   MbrSlots.clear();
   MbrSlots.shrink_to_fit();
   MbrUsed = 0;
@@ -128,23 +131,21 @@ void TValueCensus::Release() {
 
 TValueCensus::TCursor::TCursor(const TValueCensus* census, std::uint64_t low) {
   if (census == nullptr) return;
-  MbrEntryEnd = census->MbrEntries.data() + census->MbrEntries.size();
-  MbrEntry = std::lower_bound(census->MbrEntries.data(), MbrEntryEnd, low,
+  const TSlot* const entries = census->MbrEntries.data();
+  MbrEntry = std::lower_bound(entries, entries + census->EntryCount(), low,
                               [](const TSlot& slot, std::uint64_t key) { return slot.bits < key; });
   MbrBuckets = &census->MbrSpill;
   MbrBucket = MbrBuckets->BucketOf(low);
   const TKeyBuckets::TView bucket = MbrBuckets->Bucket(MbrBucket);
-  MbrSpillEnd = bucket.data() + bucket.size();
-  MbrSpill = std::lower_bound(bucket.data(), MbrSpillEnd, low);
-  if (MbrSpill == MbrSpillEnd) NextBucket();
+  if (bucket.size() > 0) MbrSpill = std::lower_bound(bucket.begin(), bucket.end(), low);
+  if (*MbrSpill == kNoKey) NextBucket();
 }
 
 void TValueCensus::TCursor::NextBucket() {
   if (MbrBuckets == nullptr) return;
-  while (MbrSpill == MbrSpillEnd && MbrBucket + 1 < TKeyBuckets::kBuckets) {
+  while (*MbrSpill == kNoKey && MbrBucket + 1 < TKeyBuckets::kBuckets) {
     const TKeyBuckets::TView bucket = MbrBuckets->Bucket(++MbrBucket);
-    MbrSpill = bucket.data();
-    MbrSpillEnd = MbrSpill + bucket.size();
+    if (bucket.size() > 0) MbrSpill = bucket.data();
   }
 }
 
@@ -160,8 +161,8 @@ std::vector<TValueCensus::TStretch> TValueCensus::Cut(const TValueCensus& first,
       keys.clear();
       for (std::size_t i = 1; i < count; ++i) keys.push_back(census.MbrSpill.At(i * largest / count));
     }
-    if (census.MbrEntries.size() > largest) {
-      largest = census.MbrEntries.size();
+    if (census.EntryCount() > largest) {
+      largest = census.EntryCount();
       keys.clear();
       for (std::size_t i = 1; i < count; ++i) keys.push_back(census.MbrEntries[i * largest / count].bits);
     }

@@ -100,7 +100,7 @@ class TValueCensus {
   };
 
   // The number of values and counted runs held, about the lines of the walk.
-  std::size_t Items() const { return MbrEntries.size() + MbrSpill.Size(); }
+  std::size_t Items() const { return EntryCount() + MbrSpill.Size(); }
 
   // Cuts the walk of two sorted censuses (`second` may be null) into at most
   // `count` consecutive stretches of about equal numbers of items.
@@ -118,29 +118,31 @@ class TValueCensus {
   };
 
   // Beyond every key: NaN, the only value it could stand for, is never counted.
-  static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+  static constexpr std::uint64_t kNoKey = TKeyBuckets::kEndMark;
   // The order key of +0; -0 and +0, one value, stand between the negative keys
   // (below) and the positive ones (above).
   static constexpr std::uint64_t kZeroKey = std::uint64_t{1} << 63;
 
-  // Reads one census's sorted entries and spilled keys together, in ascending order.
+  // Reads one census's sorted entries and spilled keys together, in ascending
+  // order. Both lists end in kNoKey, which no item has, so the cursor compares
+  // keys alone.
   class TCursor {
    public:
     // Starts at the first item of `low` or above.
     TCursor(const TValueCensus* census, std::uint64_t low);
     // The smallest key not yet taken, or kNoKey.
     std::uint64_t Key() const {
-      const std::uint64_t entry = MbrEntry < MbrEntryEnd ? MbrEntry->bits : kNoKey;
-      const std::uint64_t spilled = MbrSpill < MbrSpillEnd ? *MbrSpill : kNoKey;
+      const std::uint64_t entry = MbrEntry->bits;
+      const std::uint64_t spilled = *MbrSpill;
       return entry < spilled ? entry : spilled;
     }
-    // Takes every item of `key` and returns their count.
+    // Takes every item of `key` (not kNoKey) and returns their count.
     long Take(std::uint64_t key) {
       long count = 0;
-      for (; MbrEntry < MbrEntryEnd && MbrEntry->bits == key; ++MbrEntry) count += MbrEntry->count;
+      for (; MbrEntry->bits == key; ++MbrEntry) count += MbrEntry->count;
       // The keys equal to one are all in one bucket.
-      for (; MbrSpill < MbrSpillEnd && *MbrSpill == key; ++MbrSpill) ++count;
-      if (MbrSpill == MbrSpillEnd) NextBucket();
+      for (; *MbrSpill == key; ++MbrSpill) ++count;
+      if (*MbrSpill == kNoKey) NextBucket();
       return count;
     }
 
@@ -150,11 +152,16 @@ class TValueCensus {
 
     const TKeyBuckets* MbrBuckets = nullptr;
     std::size_t MbrBucket = 0;
-    const TSlot* MbrEntry = nullptr;
-    const TSlot* MbrEntryEnd = nullptr;
-    const std::uint64_t* MbrSpill = nullptr;
-    const std::uint64_t* MbrSpillEnd = nullptr;
+    const TSlot* MbrEntry = &kEndEntry;
+    const std::uint64_t* MbrSpill = &kNoKey;
   };
+
+  // What the entries of a census end in once sorted, and what a cursor reads for
+  // a census that is absent.
+  static const TSlot kEndEntry;
+
+  // The entries before their end.
+  std::size_t EntryCount() const { return MbrEntries.empty() ? 0 : MbrEntries.size() - 1; }
 
   template <class Visit>
   static void Walk(TValueCensus& first, TValueCensus* second, Visit& visit);
@@ -194,7 +201,8 @@ class TValueCensus {
   // Once the table is full, values that miss it are spilled; when most do, the
   // next ones are spilled without a look at the table (the walk merges both).
   TMissMeter MbrMisses;
-  // After Sort: every counted value but zero, by order key, ascending.
+  // After Sort: every counted value but zero, by order key, ascending, and then
+  // kEndEntry.
   std::vector<TSlot> MbrEntries;
   bool MbrSorted = false;
 
