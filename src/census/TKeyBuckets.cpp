@@ -45,8 +45,8 @@ void TKeyBuckets::Reserve(TBucket& bucket, std::size_t capacity) {
   capacity = (capacity + kLineKeys - 1) / kLineKeys * kLineKeys;
   // One line more than the capacity holds the end mark.
   if (capacity > ~std::size_t{0} / sizeof(std::uint64_t) - kLineKeys) throw std::bad_alloc();
-  std::unique_ptr<std::uint64_t[], TFree> keys(static_cast<std::uint64_t*>(
-      ::operator new[]((capacity + kLineKeys) * sizeof(std::uint64_t), kLineAlignment)));
+  std::unique_ptr<std::uint64_t[], TFree> keys(
+      static_cast<std::uint64_t*>(::operator new[]((capacity + kLineKeys) * sizeof(std::uint64_t), kLineAlignment)));
   if (bucket.size > 0) std::memcpy(keys.get(), bucket.keys.get(), bucket.size * sizeof(std::uint64_t));
   bucket.keys.swap(keys);
   bucket.capacity = capacity;
