@@ -31,8 +31,7 @@ TTokenCensus::TEntry* TTokenCensus::Find(std::uint64_t low, std::uint64_t high, 
   }
 }
 
-void TTokenCensus::Add(const char* text, std::size_t length, TCellPlace place) {
-  if (length > kMaxShortToken) return CountByValue(text, length, place);
+void TTokenCensus::AddShort(const char* text, std::size_t length, TCellPlace place) {
   if (MbrDecimals.Add(text, length)) return;
   if (MbrMisses.Bypass()) return CountByValue(text, length, place);
   unsigned char bytes[kMaxShortToken] = {};

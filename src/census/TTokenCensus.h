@@ -28,7 +28,12 @@ class TTokenCensus {
 
   TTokenCensus(TValueCensus& values, const TCellRule& rule);
 
-  void Add(const char* text, std::size_t length, TCellPlace place);
+  void Add(const char* text, std::size_t length, TCellPlace place) {
+    // A long token (a 17-digit value) goes straight on, without the setting up
+    // that the table's look-up needs.
+    if (length > kMaxShortToken) return CountByValue(text, length, place);
+    AddShort(text, length, place);
+  }
   void Finish();
 
  private:
@@ -43,6 +48,7 @@ class TTokenCensus {
 
   TEntry* Find(std::uint64_t low, std::uint64_t high, std::uint32_t length, std::size_t hash);
   void Grow();
+  void AddShort(const char* text, std::size_t length, TCellPlace place);
   void CountByValue(const char* text, std::size_t length, TCellPlace place);
 
   TValueCensus& MbrValues;

@@ -168,11 +168,14 @@ void TGridScanner::ThrowTooLong(TCellPlace place) {
                " characters");
 }
 
+// The message is built apart, so that reading a number sets up nothing for it.
+void TGridScanner::ThrowNotANumber(const char* text, std::size_t length, TCellPlace place) {
+  ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) + " is not a number");
+}
+
 double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
-  if (!TNumberText::ParseDecimal(text, length, value))
-    ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) +
-                 " is not a number");
+  if (!TNumberText::ParseDecimal(text, length, value)) ThrowNotANumber(text, length, place);
   return value;
 }
 

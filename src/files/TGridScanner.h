@@ -98,6 +98,7 @@ class TGridScanner {
   void Sync();
   [[noreturn]] static void ThrowUnexpectedEnd();
   [[noreturn]] static void ThrowTooLong(TCellPlace place);
+  [[noreturn]] static void ThrowNotANumber(const char* text, std::size_t length, TCellPlace place);
 
   // Header reading, one character at a time.
   int Peek();
