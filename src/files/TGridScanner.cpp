@@ -170,7 +170,8 @@ void TGridScanner::ThrowTooLong(TCellPlace place) {
 
 // The message is built apart, so that reading a number sets up nothing for it.
 void TGridScanner::ThrowNotANumber(const char* text, std::size_t length, TCellPlace place) {
-  ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) + " is not a number");
+  ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) +
+               " is not a number");
 }
 
 double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
