@@ -71,6 +71,11 @@ class TKeySort {
   static constexpr int kKeyBytes = 8;
   // Ranges this short are sorted by insertion.
   static constexpr std::size_t kInsertionMax = 32;
+  // Ranges this short are spread over about as many slots as they have items.
+  static constexpr int kMaxSlotBits = 13;
+  static constexpr std::size_t kSpreadSortMax = std::size_t{1} << kMaxSlotBits;
+  // A slot with more items than this (keys bunched together) is sorted byte by byte.
+  static constexpr std::size_t kCrowdedSlot = 16;
   // Lists of at most kByteSortMax items that are made of at most this many
   // ascending runs (a concatenation of sorted lists) are merged instead.
   static constexpr std::size_t kMaxMergedRuns = 64;
@@ -94,6 +99,12 @@ class TKeySort {
   // which their keys differ.
   template <class T, class Key>
   static void ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
+
+  // Sorts items[0, size) by spreading them over slots of equal key ranges
+  // between their least and greatest keys, about as many slots as items, and
+  // then sorting each slot's few items by insertion (a crowded slot by ByteSort).
+  template <class T, class Key>
+  static void SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
   // Sorts items[0, size) by merging their ascending runs, in passes that merge
   // them two by two through a scratch array; returns false, having moved
@@ -176,6 +187,48 @@ void TKeySort::ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratc
 }
 
 template <class T, class Key>
+void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
+  std::uint64_t least = key(items[0]);
+  std::uint64_t greatest = least;
+  for (std::size_t i = 1; i < size; ++i) {
+    const std::uint64_t k = key(items[i]);
+    least = k < least ? k : least;
+    greatest = k > greatest ? k : greatest;
+  }
+  if (least == greatest) return;
+  int spanBits = 0;
+  for (std::uint64_t span = greatest - least; span != 0; span >>= 1) ++spanBits;
+  int slotBits = 0;
+  while ((std::size_t{1} << slotBits) < size && slotBits < kMaxSlotBits) ++slotBits;
+  slotBits = std::min(slotBits, spanBits);
+  const int shift = spanBits - slotBits;
+  const std::size_t slots = std::size_t{1} << slotBits;
+  // starts[s] is where slot s begins once the counts are summed; starts[slots] the end.
+  std::uint32_t starts[kSpreadSortMax + 1];
+  std::fill(starts, starts + slots + 1, std::uint32_t{0});
+  for (std::size_t i = 0; i < size; ++i) ++starts[((key(items[i]) - least) >> shift) + 1];
+  std::uint32_t crowded = 0;
+  for (std::size_t s = 1; s <= slots; ++s) {
+    crowded = starts[s] > crowded ? starts[s] : crowded;
+    starts[s] += starts[s - 1];
+  }
+  T* const spread = scratch.Get(size);
+  std::uint32_t next[kSpreadSortMax];
+  std::copy(starts, starts + slots, next);
+  for (std::size_t i = 0; i < size; ++i) spread[next[(key(items[i]) - least) >> shift]++] = items[i];
+  std::copy(spread, spread + size, items);
+  // Each item now stands in its slot, so insertion moves it within the slot only.
+  if (crowded <= kCrowdedSlot) return InsertionSort(items, size, key);
+  for (std::size_t s = 0; s < slots; ++s) {
+    const std::size_t count = starts[s + 1] - starts[s];
+    if (count > kCrowdedSlot)
+      ByteSort(items + starts[s], count, key, scratch);
+    else if (count > 1)
+      InsertionSort(items + starts[s], count, key);
+  }
+}
+
+template <class T, class Key>
 bool TKeySort::MergeRuns(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
   std::vector<std::size_t> starts{0};
   for (std::size_t i = 1; i < size; ++i) {
@@ -227,6 +280,8 @@ void TKeySort::SortRange(T* items, TRange range, Key key, TScratch<T>& scratch) 
     pending.pop_back();
     if (r.size <= kInsertionMax)
       InsertionSort(items + r.first, r.size, key);
+    else if (r.size <= kSpreadSortMax)
+      SpreadSort(items + r.first, r.size, key, scratch);
     else if (r.size <= kByteSortMax)
       ByteSort(items + r.first, r.size, key, scratch);
     else

@@ -65,6 +65,37 @@ TEST(KeySort, SortsLikeStdSortOnOneThreadAndOnTwo) {
   }
 }
 
+TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
+  // Lists short enough to be spread over slots by their keys: keys spread evenly,
+  // bunched behind one far key (one crowded slot), spanning fewer values than
+  // the list has items, spanning all 64 bits, and all equal.
+  std::mt19937_64 random(4242);
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::uint64_t (*make)(std::mt19937_64&, std::size_t);
+  };
+  const Case cases[] = {
+      {"even", 3000, [](std::mt19937_64& r, std::size_t) { return r() >> 20; }},
+      {"bunched behind a far key", 3000,
+       [](std::mt19937_64& r, std::size_t i) { return i == 7 ? std::uint64_t{1} << 63 : 1000 + r() % 100; }},
+      {"narrow", 5000, [](std::mt19937_64& r, std::size_t) { return 77 + r() % 100; }},
+      {"all 64 bits", 2000,
+       [](std::mt19937_64& r, std::size_t i) { return i % 3 == 0 ? ~std::uint64_t{0} : i % 3 == 1 ? 0 : r(); }},
+      {"equal", 1000, [](std::mt19937_64&, std::size_t) { return std::uint64_t{5}; }},
+      {"largest spread", 8192, [](std::mt19937_64& r, std::size_t) { return r() % 20000; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint64_t> keys;
+    for (std::size_t i = 0; i < c.size; ++i) keys.push_back(c.make(random, i));
+    std::vector<std::uint64_t> expected = keys;
+    std::sort(expected.begin(), expected.end());
+    TKeySort::Sort(keys, Identity, TKeySort::kOneThread);
+    EXPECT_EQ(keys, expected);
+  }
+}
+
 TEST(KeySort, SortsListsOfSortedRunsLikeStdSort) {
   // Sorted runs put one after the other, as counts read off in order come: one
   // run, a few, an odd number, the most that are merged and one more, runs that
