@@ -81,7 +81,9 @@ TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
        [](std::mt19937_64& r, std::size_t i) { return i == 7 ? std::uint64_t{1} << 63 : 1000 + r() % 100; }},
       {"narrow", 5000, [](std::mt19937_64& r, std::size_t) { return 77 + r() % 100; }},
       {"all 64 bits", 2000,
-       [](std::mt19937_64& r, std::size_t i) { return i % 3 == 0 ? ~std::uint64_t{0} : i % 3 == 1 ? 0 : r(); }},
+       [](std::mt19937_64& r, std::size_t i) { return i % 3 == 0   ? ~std::uint64_t{0}
+                                                      : i % 3 == 1 ? 0
+                                                                   : r(); }},
       {"equal", 1000, [](std::mt19937_64&, std::size_t) { return std::uint64_t{5}; }},
       {"largest spread", 8192, [](std::mt19937_64& r, std::size_t) { return r() % 20000; }},
   };
