@@ -46,28 +46,37 @@ bool ScaleByPowerOfTen(double magnitude, int power, double& scaled) {
   return true;
 }
 
-// The nearest doubles to 10^-power.
-const double kReciprocalPowers[kMaxExactPower + 1] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-                                                      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-                                                      1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+// The nearest doubles to 10^power for |power| up to kMaxExactPower, from the
+// lowest power up: exact for the positive powers.
+struct TNearPowers {
+  double of[2 * kMaxExactPower + 1];
+  constexpr TNearPowers() : of() {
+    for (int i = 0; i <= kMaxExactPower; ++i) {
+      of[kMaxExactPower + i] = kExactPowers[i];
+      of[kMaxExactPower - i] = 1 / kExactPowers[i];
+    }
+  }
+};
+constexpr TNearPowers kNearPowers;
 
 // magnitude * 10^power within two roundings (a relative error below 2^-52) by
 // one multiplication, where a division would cost many times more; false when
 // 10^|power| is not exact.
 bool ScaleNearly(double magnitude, int power, double& scaled) {
-  if (power > kMaxExactPower || power < -kMaxExactPower) return false;
-  scaled = magnitude * (power >= 0 ? kExactPowers[power] : kReciprocalPowers[-power]);
+  if (static_cast<unsigned>(power + kMaxExactPower) > 2u * kMaxExactPower) return false;
+  scaled = magnitude * kNearPowers.of[power + kMaxExactPower];
   return true;
 }
 
 // floor(log10(2^power)) for the binary exponents of a double, exactly: log10(2)
-// as a fraction over 2^kLog10Of2Shift.
+// as a fraction over 2^kLog10Of2Shift. The power is first raised by
+// 2^kLog10Of2Shift, whose part of the product is a whole number, so that the
+// shift floors a product that is never negative.
 const std::int64_t kLog10Of2Scaled = 78913;
 const int kLog10Of2Shift = 18;
 int FloorLog10OfPowerOf2(int power) {
-  const std::int64_t scaled = static_cast<std::int64_t>(power) * kLog10Of2Scaled;
-  const std::int64_t divisor = std::int64_t{1} << kLog10Of2Shift;
-  return static_cast<int>(scaled >= 0 ? scaled / divisor : -((-scaled + divisor - 1) / divisor));
+  const std::int64_t raised = static_cast<std::int64_t>(power) + (std::int64_t{1} << kLog10Of2Shift);
+  return static_cast<int>(((raised * kLog10Of2Scaled) >> kLog10Of2Shift) - kLog10Of2Scaled);
 }
 
 // The significant digits of |value| rounded to `precision` digits, as an integer in
