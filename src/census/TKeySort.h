@@ -41,7 +41,9 @@ class TKeySort {
   static void Sort(T* items, std::size_t size, Key key, std::size_t parallelFrom = kParallelFrom);
 
   // Scratch memory for the sorts of many short lists on one thread: it grows to
-  // the longest of them and is never cleared, since every sort writes before it reads.
+  // the longest of them and is never cleared, since every sort writes before it
+  // reads. It also holds the counts of the slots that short lists are spread over
+  // (on the heap, not on the stack of a thread that may have little).
   template <class T>
   class TScratch {
    public:
@@ -52,10 +54,15 @@ class TKeySort {
       }
       return MbrItems.get();
     }
+    std::uint32_t* Slots() {
+      if (!MbrSlots) MbrSlots.reset(new std::uint32_t[kSlotCounts]);
+      return MbrSlots.get();
+    }
 
    private:
     std::unique_ptr<T[]> MbrItems;
     std::size_t MbrSize = 0;
+    std::unique_ptr<std::uint32_t[]> MbrSlots;
   };
 
   // Sorts items[0, size) on the caller's thread with the given scratch memory.
@@ -76,6 +83,8 @@ class TKeySort {
   static constexpr std::size_t kSpreadSortMax = std::size_t{1} << kMaxSlotBits;
   // A slot with more items than this (keys bunched together) is sorted byte by byte.
   static constexpr std::size_t kCrowdedSlot = 16;
+  // Where each slot starts, with the end after the last, and where its next item goes.
+  static constexpr std::size_t kSlotCounts = 2 * kSpreadSortMax + 1;
   // Lists of at most kByteSortMax items that are made of at most this many
   // ascending runs (a concatenation of sorted lists) are merged instead.
   static constexpr std::size_t kMaxMergedRuns = 64;
@@ -204,7 +213,8 @@ void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scra
   const int shift = spanBits - slotBits;
   const std::size_t slots = std::size_t{1} << slotBits;
   // starts[s] is where slot s begins once the counts are summed; starts[slots] the end.
-  std::uint32_t starts[kSpreadSortMax + 1];
+  std::uint32_t* const starts = scratch.Slots();
+  std::uint32_t* const next = starts + kSpreadSortMax + 1;
   std::fill(starts, starts + slots + 1, std::uint32_t{0});
   for (std::size_t i = 0; i < size; ++i) ++starts[((key(items[i]) - least) >> shift) + 1];
   std::uint32_t crowded = 0;
@@ -213,7 +223,6 @@ void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scra
     starts[s] += starts[s - 1];
   }
   T* const spread = scratch.Get(size);
-  std::uint32_t next[kSpreadSortMax];
   std::copy(starts, starts + slots, next);
   for (std::size_t i = 0; i < size; ++i) spread[next[(key(items[i]) - least) >> shift]++] = items[i];
   std::copy(spread, spread + size, items);
