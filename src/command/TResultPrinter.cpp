@@ -39,7 +39,12 @@ class TLineText {
       MbrLastAt = MbrUsed;
     } else {
       const char* const last = MbrLastAt == kLastSaved ? MbrSaved : MbrText.data() + MbrLastAt;
-      std::memcpy(p, last, MbrLastLength);
+      // A text of the usual length is copied in a piece of fixed size, which takes
+      // no call; the piece may reach into this line's room, or start in it.
+      if (MbrLastLength <= kShortText)
+        std::memmove(p, last, kShortText);
+      else
+        std::memcpy(p, last, MbrLastLength);
     }
     p += MbrLastLength;
     *p++ = ' ';
@@ -62,6 +67,9 @@ class TLineText {
 
  private:
   static constexpr std::size_t kLineRoom = 2 * TNumberText::kBufferSize + 2;
+  // Every text of six significant digits, "-1.23457e-308" the longest, is this short.
+  static constexpr std::size_t kShortText = 16;
+  static_assert(kShortText <= TNumberText::kBufferSize, "a short text's piece lies in the saved text and the room");
   // MbrLastAt when the last text lies in MbrSaved.
   static constexpr std::size_t kLastSaved = ~std::size_t{0};
 
