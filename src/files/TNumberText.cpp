@@ -30,8 +30,9 @@ const int kWordCharacters = 8;
 const double kSameTextMargin = 0x1p-40;
 // Powers of ten that a double holds exactly.
 const int kMaxExactPower = 22;
-const double kExactPowers[kMaxExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowers[kMaxExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 const int kMaxRoundTripDigits = 17;
 // Longer tokens are refused by the reader long before they get here; this bounds
 // the copy made for the C library's fallback conversion.

@@ -129,7 +129,7 @@ void CombineRow(const double* v, const double* w, double* out, long count, doubl
     const double* b = w + start;
     double* c = out + start;
     for (long j = 0; j < length; ++j) c[j] = combine(a[j], b[j]);
-    for (long j = 0; j < length; ++j) c[j] = (a[j] != vNoData) & (b[j] != wNoData) ? c[j] : vNoData;
+    for (long j = 0; j < length; ++j) c[j] = ((a[j] != vNoData) & (b[j] != wNoData)) ? c[j] : vNoData;
   });
 }
 
