@@ -113,7 +113,7 @@ void AddToStretch(const double* const* values, const double* noData, double befo
       if (!Starts || m > 0) t += v;
       // A map lacks data first at a cell where every map before it held data.
       const bool lacks = v == noData[m];
-      f = lacks & (c == before + m) ? noData[m] : f;
+      f = (lacks & (c == before + m)) ? noData[m] : f;
       c += lacks ? 0.0 : 1.0;
     }
     total[j] = t;
