@@ -175,7 +175,7 @@ void TKeySort::ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratc
   int bytes = 0;
   for (; differ != 0; differ >>= kDigitBits) ++bytes;
   std::size_t places[kKeyBytes][kBuckets];
-  std::fill(places[0], places[0] + bytes * kBuckets, std::size_t{0});
+  for (int d = 0; d < bytes; ++d) std::fill(places[d], places[d] + kBuckets, std::size_t{0});
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint64_t k = key(items[i]);
     for (int d = 0; d < bytes; ++d) ++places[d][Digit(k, d * kDigitBits)];
