@@ -13,6 +13,9 @@
 // such plain decimal, with the value TNumberText::PlainDecimalValue gives it:
 // that is the value and the acceptance of the strict rule, TNumberText's
 // ParseDecimal, on those texts (TNumberText.h states and the tests check it).
+// Likewise every rule must accept every text that ParseDecimal reads, with its
+// value: the census reads a token that it counts by value with ParseDecimal
+// first, and asks the rule only when that fails.
 class TCellRule {
  public:
   virtual ~TCellRule() = default;

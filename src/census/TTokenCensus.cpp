@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TCellRule.h"
+#include "TNumberText.h"
 #include "TValueCensus.h"
 
 namespace {
@@ -71,7 +72,11 @@ void TTokenCensus::Grow() {
 }
 
 void TTokenCensus::CountByValue(const char* text, std::size_t length, TCellPlace place) {
-  MbrValues.Add(MbrRule.Parse(text, length, place), place);
+  // Every rule reads a decimal as ParseDecimal does, so the rule is asked only
+  // about the other texts.
+  double value;
+  if (!TNumberText::ParseDecimal(text, length, value)) value = MbrRule.Parse(text, length, place);
+  MbrValues.Add(value, place);
 }
 
 void TTokenCensus::Finish() {
