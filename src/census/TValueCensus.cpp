@@ -101,7 +101,7 @@ void TValueCensus::Sort(bool shareWork) {
   if (MbrSorted) return;
   const std::size_t parallelFrom = shareWork ? TKeySort::kParallelFrom : TKeySort::kOneThread;
   MbrEntries.swap(MbrSpillCounted);
-  MbrEntries.reserve(MbrEntries.size() + MbrUsed);
+  MbrEntries.reserve(MbrEntries.size() + MbrUsed + 1);  // and the end
   for (const TSlot& slot : MbrSlots)
     if (slot.bits != 0) MbrEntries.push_back(TSlot{OrderKey(slot.bits), slot.count});
   TKeySort::Sort(
