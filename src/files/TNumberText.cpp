@@ -112,18 +112,6 @@ bool RoundToDigits(double value, int precision, std::uint64_t& digits, int& expo
   return true;
 }
 
-// "00" to "99", two digits at a time.
-struct TDigitPairs {
-  char text[200];
-  constexpr TDigitPairs() : text() {
-    for (int i = 0; i < 100; ++i) {
-      text[2 * i] = static_cast<char>('0' + i / 10);
-      text[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-};
-constexpr TDigitPairs kDigitPairs;
-
 // The magnitudes that round to `digits` units of 10^power, narrowed by kSameTextMargin:
 // those strictly between (digits - 1/2) and (digits + 1/2) units, and not below
 // digits units when digits is the lowest of its count (below it the exponent drops).
@@ -134,18 +122,6 @@ void SameDigits(std::uint64_t digits, int power, bool lowest, TNumberText::TSame
   if (!ScaleNearly(lowest ? whole : whole - 0.5, power, low) || !ScaleNearly(whole + 0.5, power, high)) return;
   same.low = low * (1 + kSameTextMargin);
   same.high = high * (1 - kSameTextMargin);
-}
-
-// Writes the n digits of `digits` (most significant first) to out.
-char* WriteDigits(std::uint64_t digits, int n, char* out) {
-  int i = n;
-  for (; i >= 2; i -= 2) {
-    const std::uint64_t rest = digits / 100;
-    std::memcpy(out + i - 2, kDigitPairs.text + 2 * (digits - rest * 100), 2);
-    digits = rest;
-  }
-  if (i == 1) out[0] = static_cast<char>('0' + digits);
-  return out + n;
 }
 
 // The text of the n digits (at most kMaxFastDigits) of a number: its first eight
@@ -231,7 +207,10 @@ std::size_t TNumberText::FormatGeneral(double value, int precision, char* out, T
       *p++ = 'e';
       *p++ = exponent < 0 ? '-' : '+';
       const int shown = exponent < 0 ? -exponent : exponent;
-      p = WriteDigits(static_cast<std::uint64_t>(shown), shown >= 100 ? 3 : 2, p);
+      const int n = shown >= 100 ? 3 : 2;
+      const std::uint64_t digitsOfExponent = TMachineWords::EightDigitsText(static_cast<std::uint32_t>(shown));
+      TMachineWords::StoreText(p, digitsOfExponent >> (8 * (kWordCharacters - n)));
+      p += n;
     }
     return static_cast<std::size_t>(p - out);
   }
