@@ -17,6 +17,8 @@
 struct TPortableWords {
   // Bytes looked at by SpaceMask.
   static constexpr std::size_t kBlock = 16;
+  // A word of eight '0' characters.
+  static constexpr std::uint64_t kZeroCharacters = 0x3030303030303030u;
 
   static bool IsSpace(unsigned char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
@@ -118,6 +120,7 @@ struct TPortableWords {
 #if defined(GRIDTALLY_X86_WORDS)
 struct TX86Words {
   static constexpr std::size_t kBlock = TPortableWords::kBlock;
+  static constexpr std::uint64_t kZeroCharacters = TPortableWords::kZeroCharacters;
 
   static unsigned SpaceMask(const char* p) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -165,7 +168,7 @@ struct TX86Words {
     std::uint64_t bytes;
     std::memcpy(&bytes, end - 8, sizeof bytes);
     const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - count));
-    return ReadDigitWord((bytes & kept) | (0x3030303030303030u & ~kept), value);
+    return ReadDigitWord((bytes & kept) | (kZeroCharacters & ~kept), value);
   }
 
   // The two halves of four digits, then the pairs within each, then the digits
@@ -177,7 +180,7 @@ struct TX86Words {
     word = high | ((word - high * 100) << 16);
     high = ((word * 103) >> 10) & 0x000F000F000F000Fu;
     word = high | ((word - high * 10) << 8);
-    return word | 0x3030303030303030u;
+    return word | kZeroCharacters;
   }
 
   static void StoreText(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
@@ -197,7 +200,7 @@ struct TX86Words {
   static bool ReadDigitWord(std::uint64_t bytes, std::uint32_t& value) {
     const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
     if (((bytes & high) | (((bytes + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return false;
-    bytes -= 0x3030303030303030u;
+    bytes -= kZeroCharacters;
     bytes = bytes * 10 + (bytes >> 8);
     const std::uint64_t pairs = 0x000000FF000000FFu;
     value = static_cast<std::uint32_t>(((bytes & pairs) * (100 + (std::uint64_t{1000000} << 32)) +

@@ -23,7 +23,6 @@ const double kTieMargin = 1e-6;
 // "0." and the most zeros that fixed notation puts before the digits, as a word of
 // characters.
 const std::uint64_t kLeadingZeros = 0x303030302E30u;  // "0.0000", the first character lowest
-const std::uint64_t kZeroCharacters = 0x3030303030303030u;
 const int kWordCharacters = 8;
 // Far beyond the rounding of the bounds of a text's magnitudes (a few units of
 // 2^-53), far below the width of a digit.
@@ -124,6 +123,12 @@ void SameDigits(std::uint64_t digits, int power, bool lowest, TNumberText::TSame
   same.high = high * (1 - kSameTextMargin);
 }
 
+// The text of the last n (at most kWordCharacters) digits of a number below 10^8,
+// as a word of characters, the first lowest.
+std::uint64_t DigitsWord(std::uint32_t number, int n) {
+  return TMachineWords::EightDigitsText(number) >> (8 * (kWordCharacters - n));
+}
+
 // The text of the n digits (at most kMaxFastDigits) of a number: its first eight
 // characters as a word of characters, the ninth apart, and how many of the digits
 // are left once the trailing zeros go.
@@ -134,19 +139,15 @@ struct TDigitText {
 
   TDigitText(std::uint64_t digits, int n) {
     static_assert(kMaxFastDigits <= kWordCharacters + 1, "a word and one character hold the digits");
-    if (n > kWordCharacters) {
-      first = TMachineWords::EightDigitsText(static_cast<std::uint32_t>(digits / 10));
-      ninth = static_cast<char>('0' + digits % 10);
-    } else {
-      first = TMachineWords::EightDigitsText(static_cast<std::uint32_t>(digits)) >> (8 * (kWordCharacters - n));
-      ninth = 0;
-    }
+    const bool nine = n > kWordCharacters;
+    const int shown = nine ? kWordCharacters : n;
+    first = DigitsWord(static_cast<std::uint32_t>(nine ? digits / 10 : digits), shown);
+    ninth = nine ? static_cast<char>('0' + digits % 10) : 0;
     if (ninth != 0 && ninth != '0') {
       kept = n;
     } else {
       // The first digit is not 0, so some character of the digits is not '0'.
-      const int shown = n > kWordCharacters ? kWordCharacters : n;
-      const std::uint64_t values = (first ^ kZeroCharacters) << (8 * (kWordCharacters - shown));
+      const std::uint64_t values = (first ^ TMachineWords::kZeroCharacters) << (8 * (kWordCharacters - shown));
       kept = (63 - TMachineWords::LeadingZeros(values)) / 8 + 1 - (kWordCharacters - shown);
     }
   }
@@ -208,8 +209,7 @@ std::size_t TNumberText::FormatGeneral(double value, int precision, char* out, T
       *p++ = exponent < 0 ? '-' : '+';
       const int shown = exponent < 0 ? -exponent : exponent;
       const int n = shown >= 100 ? 3 : 2;
-      const std::uint64_t digitsOfExponent = TMachineWords::EightDigitsText(static_cast<std::uint32_t>(shown));
-      TMachineWords::StoreText(p, digitsOfExponent >> (8 * (kWordCharacters - n)));
+      TMachineWords::StoreText(p, DigitsWord(static_cast<std::uint32_t>(shown), n));
       p += n;
     }
     return static_cast<std::size_t>(p - out);
