@@ -96,6 +96,15 @@ void TKeyBuckets::Grow(TBucket& bucket) {
   }
 }
 
+void TKeyBuckets::PutQueued() {
+  for (std::size_t i = 0; i < MbrQueued; ++i) {
+    const std::size_t b = BucketOf(MbrQueue[i]);
+    MbrStage[b][MbrStaged[b]] = MbrQueue[i];
+    if (++MbrStaged[b] == kLineKeys) WriteLine(b);
+  }
+  MbrQueued = 0;
+}
+
 void TKeyBuckets::WriteLine(std::size_t b) {
   TBucket& bucket = MbrBuckets[b];
   const std::size_t staged = MbrStaged[b];
@@ -112,6 +121,7 @@ void TKeyBuckets::WriteLine(std::size_t b) {
 }
 
 void TKeyBuckets::WriteStaged() {
+  PutQueued();
   for (std::size_t b = 0; b < kBuckets; ++b)
     if (MbrStaged[b] > 0) WriteLine(b);
   TMachineWords::StoreFence();  // the streamed lines are in memory before they are read
@@ -120,7 +130,7 @@ void TKeyBuckets::WriteStaged() {
 std::size_t TKeyBuckets::Size() const {
   std::size_t size = 0;
   for (std::size_t b = 0; b < kBuckets; ++b) size += MbrBuckets[b].size + MbrStaged[b];
-  return size;
+  return size + MbrQueued;
 }
 
 void TKeyBuckets::Sort(bool shareWork) {
@@ -165,6 +175,7 @@ void TKeyBuckets::MarkEnds() {
 
 void TKeyBuckets::Clear() {
   MbrExpected = 0;
+  MbrQueued = 0;
   for (std::size_t b = 0; b < kBuckets; ++b) {
     MbrBuckets[b] = TBucket{};
     MbrStaged[b] = 0;

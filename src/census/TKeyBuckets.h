@@ -44,11 +44,12 @@ class TKeyBuckets {
   // only, up to a bound, and not at all when refused).
   void Bound(std::vector<std::uint64_t> sample, long long expected);
 
+  // Keys wait in a short queue and are put in their buckets a queue at a time:
+  // the search of one key's bucket then overlaps with the next ones', where a key
+  // put away at once would make its caller wait for the whole search.
   void Add(std::uint64_t key) {
-    const std::size_t bucket = BucketOf(key);
-    std::uint64_t* const line = MbrStage[bucket];
-    line[MbrStaged[bucket]] = key;
-    if (++MbrStaged[bucket] == kLineKeys) WriteLine(bucket);
+    MbrQueue[MbrQueued] = key;
+    if (++MbrQueued == kQueueKeys) PutQueued();
   }
 
   std::size_t Size() const;
@@ -93,6 +94,10 @@ class TKeyBuckets {
     std::size_t capacity = 0;
   };
 
+  static constexpr std::size_t kQueueKeys = 64;
+
+  // Puts every queued key in its bucket's line.
+  void PutQueued();
   // Makes room for `capacity` keys in the bucket, and for the end mark after them.
   static void Reserve(TBucket& bucket, std::size_t capacity);
   // Makes room for more keys in a full bucket.
@@ -108,6 +113,8 @@ class TKeyBuckets {
   std::uint64_t MbrLowest[kBuckets];
   alignas(kLineBytes) std::uint64_t MbrStage[kBuckets][kLineKeys];
   std::uint8_t MbrStaged[kBuckets] = {};
+  std::uint64_t MbrQueue[kQueueKeys];
+  std::size_t MbrQueued = 0;
   // The keys said to be coming in all.
   std::size_t MbrExpected = 0;
   TBucket MbrBuckets[kBuckets];

@@ -73,4 +73,17 @@ TEST(KeyBuckets, AFairSampleSpreadsTheKeys) {
   // An even share is 390 keys.
   EXPECT_LT(largest, 4 * keys.size() / TKeyBuckets::kBuckets);
 }
+
+TEST(KeyBuckets, ClearForgetsKeysNotYetPutAway) {
+  // Keys added last wait to be put in their buckets; Clear drops them too.
+  TKeyBuckets buckets;
+  buckets.Bound({10, 20, 30}, 100);
+  for (std::uint64_t key : {25u, 15u, 5u}) buckets.Add(key);
+  EXPECT_EQ(buckets.Size(), 3u);
+  buckets.Clear();
+  EXPECT_EQ(buckets.Size(), 0u);
+  buckets.Add(7);
+  buckets.Sort(false);
+  EXPECT_EQ(ReadAll(buckets), std::vector<std::uint64_t>{7});
+}
 }  // namespace
