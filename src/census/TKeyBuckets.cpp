@@ -35,7 +35,6 @@ void TKeyBuckets::TFree::operator()(std::uint64_t* keys) const { ::operator dele
 
 TKeyBuckets::TKeyBuckets() {
   static_assert(kLineBytes == 64, "the line alignment above");
-  static_assert(kGroup * kGroup == kBuckets, "two steps of groups name every bucket");
   MbrLowest[0] = 0;
   std::fill(MbrLowest + 1, MbrLowest + kBuckets, kNoBound);
 }

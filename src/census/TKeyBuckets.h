@@ -64,23 +64,20 @@ class TKeyBuckets {
   // every key of a later bucket is larger.
   TView Bucket(std::size_t bucket) const { return TView(MbrBuckets[bucket].keys.get(), MbrBuckets[bucket].size); }
 
-  // The bucket that holds `key` if any does: the number of bounds above the first
-  // that are at most the key, counted in groups of kGroup, first the group and
-  // then within it. The comparisons of a step do not wait for each other.
+  // The bucket that holds `key` if any does: the last whose lowest key is at
+  // most the key, found by halving without a branch. Each step waits for the
+  // last, but the queue's keys are searched side by side.
   std::size_t BucketOf(std::uint64_t key) const {
-    std::size_t group = 0;
-    for (std::size_t i = 1; i < kGroup; ++i) group += key >= MbrLowest[i * kGroup];
-    const std::uint64_t* const bounds = MbrLowest + group * kGroup;
-    std::size_t within = 0;
-    for (std::size_t i = 1; i < kGroup; ++i) within += key >= bounds[i];
-    return group * kGroup + within;
+    std::size_t bucket = 0;
+    for (std::size_t step = kBuckets / 2; step > 0; step /= 2)
+      bucket += step & (std::size_t{0} - static_cast<std::size_t>(key >= MbrLowest[bucket + step]));
+    return bucket;
   }
 
   // The key of the given rank in the sorted whole.
   std::uint64_t At(std::size_t rank) const;
 
  private:
-  static constexpr std::size_t kGroup = 16;
   static constexpr std::size_t kLineBytes = 64;
   static constexpr std::size_t kLineKeys = kLineBytes / sizeof(std::uint64_t);
 
