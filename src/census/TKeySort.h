@@ -14,14 +14,15 @@
 // Sorts items by a 64-bit key in ascending order: a most-significant-digit radix
 // sort, one byte of the key at a time, that permutes each long range in place into
 // its buckets and then sorts each bucket by the next byte. A range short enough to
-// stay in the cache is sorted by its key bytes from the lowest up through a
-// scratch array of its size, skipping the bytes its keys share; a shorter one is
-// spread over about as many slots as it has items, by where each key lies between
-// the least and the greatest, and each slot's few items are sorted by insertion;
-// the shortest are sorted by insertion. A list of that length made of a few
-// ascending runs (sorted lists put one after the other) is merged instead, through
-// a scratch array of its size. Besides the items it takes memory only for such a
-// range or list, and the slots' counts.
+// stay in the cache is spread through a scratch array of its size over about as
+// many slots as it has items (up to a bound), by where each key lies between the
+// least and the greatest, and each slot's few items are sorted by insertion; a
+// crowded slot (keys bunched together) is sorted by its key bytes from the lowest
+// up, skipping the bytes its keys share. The shortest ranges are sorted by
+// insertion. A list of that length made of a few ascending runs (sorted lists put
+// one after the other) is merged instead, through a scratch array of its size.
+// Besides the items it takes memory only for such a range or list, and the slots'
+// counts.
 // Long lists are sorted on two threads: the first bytes are sorted here
 // until no bucket holds more than half of the items, and then both threads take
 // buckets, largest first (one after the other when no second thread can be
@@ -76,19 +77,23 @@ class TKeySort {
   static constexpr int kDigitBits = 8;
   static constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
   static constexpr int kFirstShift = 64 - kDigitBits;
-  // Ranges this short are sorted byte by byte through a scratch array.
-  static constexpr std::size_t kByteSortMax = std::size_t{1} << 18;
   static constexpr int kKeyBytes = 8;
   // Ranges this short are sorted by insertion.
   static constexpr std::size_t kInsertionMax = 32;
-  // Ranges this short are spread over about as many slots as they have items.
+  // Ranges this short, which stay in the cache, are spread over about as many
+  // slots as they have items, up to kMaxSlots: a longer one leaves a few items in
+  // each slot.
+  static constexpr std::size_t kSpreadSortMax = std::size_t{1} << 18;
   static constexpr int kMaxSlotBits = 13;
-  static constexpr std::size_t kSpreadSortMax = std::size_t{1} << kMaxSlotBits;
+  static constexpr std::size_t kMaxSlots = std::size_t{1} << kMaxSlotBits;
   // A slot with more items than this (keys bunched together) is sorted byte by byte.
   static constexpr std::size_t kCrowdedSlot = 16;
+  // A list with a slot that holds more than 1/kCrowdedShare of its items is not
+  // spread.
+  static constexpr std::size_t kCrowdedShare = 8;
   // Where each slot starts, with the end after the last, and where its next item goes.
-  static constexpr std::size_t kSlotCounts = 2 * kSpreadSortMax + 1;
-  // Lists of at most kByteSortMax items that are made of at most this many
+  static constexpr std::size_t kSlotCounts = 2 * kMaxSlots + 1;
+  // Lists of at most kSpreadSortMax items that are made of at most this many
   // ascending runs (a concatenation of sorted lists) are merged instead.
   static constexpr std::size_t kMaxMergedRuns = 64;
 
@@ -113,8 +118,9 @@ class TKeySort {
   static void ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
   // Sorts items[0, size) by spreading them over slots of equal key ranges
-  // between their least and greatest keys, about as many slots as items, and
-  // then sorting each slot's few items by insertion (a crowded slot by ByteSort).
+  // between their least and greatest keys, about as many slots as items up to
+  // kMaxSlots, and then sorting each slot's few items by insertion (a crowded
+  // slot by ByteSort).
   template <class T, class Key>
   static void SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
@@ -217,7 +223,7 @@ void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scra
   const std::size_t slots = std::size_t{1} << slotBits;
   // starts[s] is where slot s begins once the counts are summed; starts[slots] the end.
   std::uint32_t* const starts = scratch.Slots();
-  std::uint32_t* const next = starts + kSpreadSortMax + 1;
+  std::uint32_t* const next = starts + kMaxSlots + 1;
   std::fill(starts, starts + slots + 1, std::uint32_t{0});
   for (std::size_t i = 0; i < size; ++i) ++starts[((key(items[i]) - least) >> shift) + 1];
   std::uint32_t crowded = 0;
@@ -225,6 +231,9 @@ void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scra
     crowded = starts[s] > crowded ? starts[s] : crowded;
     starts[s] += starts[s - 1];
   }
+  // Keys spaced unevenly over their span, as the keys of doubles over many
+  // binades are, fill a few slots: they are sorted byte by byte at once.
+  if (crowded > kCrowdedSlot && crowded * kCrowdedShare > size) return ByteSort(items, size, key, scratch);
   T* const spread = scratch.Get(size);
   std::copy(starts, starts + slots, next);
   for (std::size_t i = 0; i < size; ++i) spread[next[(key(items[i]) - least) >> shift]++] = items[i];
@@ -294,8 +303,6 @@ void TKeySort::SortRange(T* items, TRange range, Key key, TScratch<T>& scratch) 
       InsertionSort(items + r.first, r.size, key);
     else if (r.size <= kSpreadSortMax)
       SpreadSort(items + r.first, r.size, key, scratch);
-    else if (r.size <= kByteSortMax)
-      ByteSort(items + r.first, r.size, key, scratch);
     else
       Partition(items, r.first, r.size, r.shift, key, pending);
   }
@@ -306,7 +313,7 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFro
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
   TScratch<T> scratch;
   if (size < parallelFrom || size < 2) return Sort(items, size, key, scratch);
-  if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
+  if (size <= kSpreadSortMax && MergeRuns(items, size, key, scratch)) return;
   T* const a = items;
   const TRange all{0, size, kFirstShift};
   // Split the largest range until the work can be shared.
@@ -332,6 +339,6 @@ template <class T, class Key>
 void TKeySort::Sort(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
   if (size < 2) return;
-  if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
+  if (size <= kSpreadSortMax && MergeRuns(items, size, key, scratch)) return;
   SortRange(items, TRange{0, size, kFirstShift}, key, scratch);
 }

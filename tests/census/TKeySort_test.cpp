@@ -68,7 +68,8 @@ TEST(KeySort, SortsLikeStdSortOnOneThreadAndOnTwo) {
 TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
   // Lists short enough to be spread over slots by their keys: keys spread evenly,
   // bunched behind one far key (one crowded slot), spanning fewer values than
-  // the list has items, spanning all 64 bits, and all equal.
+  // the list has items, spanning all 64 bits, all equal, and lists longer than
+  // the slots are many, spread evenly, with some keys bunched, or with most.
   std::mt19937_64 random(4242);
   struct Case {
     const char* name;
@@ -86,6 +87,11 @@ TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
                                                                    : r(); }},
       {"equal", 1000, [](std::mt19937_64&, std::size_t) { return std::uint64_t{5}; }},
       {"largest spread", 8192, [](std::mt19937_64& r, std::size_t) { return r() % 20000; }},
+      {"more items than slots", 40000, [](std::mt19937_64& r, std::size_t) { return r() >> 24; }},
+      {"more items than slots, some bunched", 40000,
+       [](std::mt19937_64& r, std::size_t i) { return i % 20 != 0 ? r() >> 24 : 5000 + r() % 3000; }},
+      {"more items than slots, most bunched", 40000,
+       [](std::mt19937_64& r, std::size_t i) { return i % 20 == 0 ? r() >> 24 : 5000 + r() % 3000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
