@@ -13,16 +13,16 @@
 
 // Sorts items by a 64-bit key in ascending order: a most-significant-digit radix
 // sort, one byte of the key at a time, that permutes each long range in place into
-// its buckets and then sorts each bucket by the next byte. A range short enough to
-// stay in the cache is spread through a scratch array of its size over about as
-// many slots as it has items (up to a bound), by where each key lies between the
-// least and the greatest, and each slot's few items are sorted by insertion; a
-// crowded slot (keys bunched together) is sorted by its key bytes from the lowest
-// up, skipping the bytes its keys share. The shortest ranges are sorted by
-// insertion. A list of that length made of a few ascending runs (sorted lists put
-// one after the other) is merged instead, through a scratch array of its size.
-// Besides the items it takes memory only for such a range or list, and the slots'
-// counts.
+// its buckets and then sorts each bucket by the next byte, starting at the highest
+// byte in which its keys differ. A range short enough to
+// stay in the cache is sorted by its key bytes from the lowest up through a
+// scratch array of its size, skipping the bytes its keys share; a shorter one is
+// spread over about as many slots as it has items, by where each key lies between
+// the least and the greatest, and each slot's few items are sorted by insertion;
+// the shortest are sorted by insertion. A list of that length made of a few
+// ascending runs (sorted lists put one after the other) is merged instead, through
+// a scratch array of its size. Besides the items it takes memory only for such a
+// range or list, and the slots' counts.
 // Long lists are sorted on two threads: the first bytes are sorted here
 // until no bucket holds more than half of the items, and then both threads take
 // buckets, largest first (one after the other when no second thread can be
@@ -77,23 +77,19 @@ class TKeySort {
   static constexpr int kDigitBits = 8;
   static constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
   static constexpr int kFirstShift = 64 - kDigitBits;
+  // Ranges this short are sorted byte by byte through a scratch array.
+  static constexpr std::size_t kByteSortMax = std::size_t{1} << 18;
   static constexpr int kKeyBytes = 8;
   // Ranges this short are sorted by insertion.
   static constexpr std::size_t kInsertionMax = 32;
-  // Ranges this short, which stay in the cache, are spread over about as many
-  // slots as they have items, up to kMaxSlots: a longer one leaves a few items in
-  // each slot.
-  static constexpr std::size_t kSpreadSortMax = std::size_t{1} << 18;
+  // Ranges this short are spread over about as many slots as they have items.
   static constexpr int kMaxSlotBits = 13;
-  static constexpr std::size_t kMaxSlots = std::size_t{1} << kMaxSlotBits;
+  static constexpr std::size_t kSpreadSortMax = std::size_t{1} << kMaxSlotBits;
   // A slot with more items than this (keys bunched together) is sorted byte by byte.
   static constexpr std::size_t kCrowdedSlot = 16;
-  // A list with a slot that holds more than 1/kCrowdedShare of its items is not
-  // spread.
-  static constexpr std::size_t kCrowdedShare = 8;
   // Where each slot starts, with the end after the last, and where its next item goes.
-  static constexpr std::size_t kSlotCounts = 2 * kMaxSlots + 1;
-  // Lists of at most kSpreadSortMax items that are made of at most this many
+  static constexpr std::size_t kSlotCounts = 2 * kSpreadSortMax + 1;
+  // Lists of at most kByteSortMax items that are made of at most this many
   // ascending runs (a concatenation of sorted lists) are merged instead.
   static constexpr std::size_t kMaxMergedRuns = 64;
 
@@ -118,9 +114,8 @@ class TKeySort {
   static void ByteSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
   // Sorts items[0, size) by spreading them over slots of equal key ranges
-  // between their least and greatest keys, about as many slots as items up to
-  // kMaxSlots, and then sorting each slot's few items by insertion (a crowded
-  // slot by ByteSort).
+  // between their least and greatest keys, about as many slots as items, and
+  // then sorting each slot's few items by insertion (a crowded slot by ByteSort).
   template <class T, class Key>
   static void SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scratch);
 
@@ -136,6 +131,12 @@ class TKeySort {
 
   template <class T, class Key>
   static void InsertionSort(T* items, std::size_t size, Key key);
+
+  // The shift, `shift` or below, of the highest digit in which the keys of
+  // items[0, size) differ (0 when they are all equal): the digits above it need
+  // no pass.
+  template <class T, class Key>
+  static int FirstDifferingShift(const T* items, std::size_t size, int shift, Key key);
 };
 
 template <class T, class Key>
@@ -223,7 +224,7 @@ void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scra
   const std::size_t slots = std::size_t{1} << slotBits;
   // starts[s] is where slot s begins once the counts are summed; starts[slots] the end.
   std::uint32_t* const starts = scratch.Slots();
-  std::uint32_t* const next = starts + kMaxSlots + 1;
+  std::uint32_t* const next = starts + kSpreadSortMax + 1;
   std::fill(starts, starts + slots + 1, std::uint32_t{0});
   for (std::size_t i = 0; i < size; ++i) ++starts[((key(items[i]) - least) >> shift) + 1];
   std::uint32_t crowded = 0;
@@ -231,9 +232,6 @@ void TKeySort::SpreadSort(T* items, std::size_t size, Key key, TScratch<T>& scra
     crowded = starts[s] > crowded ? starts[s] : crowded;
     starts[s] += starts[s - 1];
   }
-  // Keys spaced unevenly over their span, as the keys of doubles over many
-  // binades are, fill a few slots: they are sorted byte by byte at once.
-  if (crowded > kCrowdedSlot && crowded * kCrowdedShare > size) return ByteSort(items, size, key, scratch);
   T* const spread = scratch.Get(size);
   std::copy(starts, starts + slots, next);
   for (std::size_t i = 0; i < size; ++i) spread[next[(key(items[i]) - least) >> shift]++] = items[i];
@@ -303,9 +301,21 @@ void TKeySort::SortRange(T* items, TRange range, Key key, TScratch<T>& scratch) 
       InsertionSort(items + r.first, r.size, key);
     else if (r.size <= kSpreadSortMax)
       SpreadSort(items + r.first, r.size, key, scratch);
+    else if (r.size <= kByteSortMax)
+      ByteSort(items + r.first, r.size, key, scratch);
     else
-      Partition(items, r.first, r.size, r.shift, key, pending);
+      Partition(items, r.first, r.size, FirstDifferingShift(items + r.first, r.size, r.shift, key), key, pending);
   }
+}
+
+template <class T, class Key>
+int TKeySort::FirstDifferingShift(const T* items, std::size_t size, int shift, Key key) {
+  const std::uint64_t first = key(items[0]);
+  std::uint64_t differ = 0;
+  for (std::size_t i = 1; i < size; ++i) differ |= key(items[i]) ^ first;
+  int highest = shift;
+  while (highest > 0 && (differ >> highest) == 0) highest -= kDigitBits;
+  return highest;
 }
 
 template <class T, class Key>
@@ -313,7 +323,7 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFro
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
   TScratch<T> scratch;
   if (size < parallelFrom || size < 2) return Sort(items, size, key, scratch);
-  if (size <= kSpreadSortMax && MergeRuns(items, size, key, scratch)) return;
+  if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
   T* const a = items;
   const TRange all{0, size, kFirstShift};
   // Split the largest range until the work can be shared.
@@ -324,7 +334,7 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFro
     if (largest == ranges.end() || largest->size * 2 <= size || largest->size <= kInsertionMax) break;
     const TRange r = *largest;
     ranges.erase(largest);
-    Partition(a, r.first, r.size, r.shift, key, ranges);
+    Partition(a, r.first, r.size, FirstDifferingShift(a + r.first, r.size, r.shift, key), key, ranges);
   }
   std::sort(ranges.begin(), ranges.end(), [](const TRange& x, const TRange& y) { return x.size > y.size; });
   std::atomic<std::size_t> next{0};
@@ -339,6 +349,6 @@ template <class T, class Key>
 void TKeySort::Sort(T* items, std::size_t size, Key key, TScratch<T>& scratch) {
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
   if (size < 2) return;
-  if (size <= kSpreadSortMax && MergeRuns(items, size, key, scratch)) return;
+  if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
   SortRange(items, TRange{0, size, kFirstShift}, key, scratch);
 }

@@ -65,11 +65,29 @@ TEST(KeySort, SortsLikeStdSortOnOneThreadAndOnTwo) {
   }
 }
 
+TEST(KeySort, SortsLongListsWhoseKeysShareHighDigits) {
+  // Keys of one narrow range, as a bucket of spilled keys holds, whose highest
+  // digits are all alike; keys that differ in the lowest digit only; all equal.
+  std::mt19937_64 random(99);
+  const std::vector<std::uint64_t (*)(std::mt19937_64&)> makes = {
+      [](std::mt19937_64& r) { return (std::uint64_t{0xAB} << 56) | (r() >> 20); },
+      [](std::mt19937_64& r) { return (std::uint64_t{0xAB} << 56) | (r() & 0xFF); },
+      [](std::mt19937_64&) { return std::uint64_t{0xAB} << 56; },
+  };
+  for (const auto make : makes) {
+    std::vector<std::uint64_t> keys(600001);
+    for (auto& key : keys) key = make(random);
+    std::vector<std::uint64_t> expected = keys;
+    std::sort(expected.begin(), expected.end());
+    TKeySort::Sort(keys, Identity, TKeySort::kOneThread);
+    ASSERT_EQ(keys, expected);
+  }
+}
+
 TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
   // Lists short enough to be spread over slots by their keys: keys spread evenly,
   // bunched behind one far key (one crowded slot), spanning fewer values than
-  // the list has items, spanning all 64 bits, all equal, and lists longer than
-  // the slots are many, spread evenly, with some keys bunched, or with most.
+  // the list has items, spanning all 64 bits, and all equal.
   std::mt19937_64 random(4242);
   struct Case {
     const char* name;
@@ -87,11 +105,6 @@ TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
                                                                    : r(); }},
       {"equal", 1000, [](std::mt19937_64&, std::size_t) { return std::uint64_t{5}; }},
       {"largest spread", 8192, [](std::mt19937_64& r, std::size_t) { return r() % 20000; }},
-      {"more items than slots", 40000, [](std::mt19937_64& r, std::size_t) { return r() >> 24; }},
-      {"more items than slots, some bunched", 40000,
-       [](std::mt19937_64& r, std::size_t i) { return i % 20 != 0 ? r() >> 24 : 5000 + r() % 3000; }},
-      {"more items than slots, most bunched", 40000,
-       [](std::mt19937_64& r, std::size_t i) { return i % 20 == 0 ? r() >> 24 : 5000 + r() % 3000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
