@@ -79,32 +79,41 @@ int FloorLog10OfPowerOf2(int power) {
   return static_cast<int>(((raised * kLog10Of2Scaled) >> kLog10Of2Shift) - kLog10Of2Scaled);
 }
 
-// The significant digits of |value| rounded to `precision` digits, as an integer in
-// [10^(precision-1), 10^precision), and the decimal exponent of the first one.
-// Returns false when one rounded multiplication cannot tell the correct rounding
-// (a value near a tie, or out of the range of exact powers): the caller then uses
-// the exact conversion.
-bool RoundToDigits(double value, int precision, std::uint64_t& digits, int& exponent) {
-  const double magnitude = std::fabs(value);
-  const int biased = TNumberText::BiasedExponent(magnitude);
-  if (biased == 0 || biased == TNumberText::kMaxBiasedExponent) return false;  // zero, subnormal, infinite or NaN
-  exponent = FloorLog10OfPowerOf2(biased - TNumberText::kExponentBias);
-  const double low = kExactPowers[precision - 1];
-  const double high = kExactPowers[precision];
+// The significant digits of `magnitude` rounded to `precision` digits when the
+// first of them has the decimal exponent `exponent`: an integer in
+// [10^(precision-1), 10^precision]. Returns false when the magnitude has another
+// exponent, or when one rounded multiplication cannot tell the correct rounding (a
+// value near a tie, or out of the range of exact powers).
+bool RoundAtExponent(double magnitude, int precision, int exponent, std::uint64_t& digits) {
   double scaled;
-  // The estimate is at most one below the true exponent.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!ScaleNearly(magnitude, precision - 1 - exponent, scaled)) return false;
-    if (scaled < high) break;
-    ++exponent;
-  }
-  if (scaled < low || scaled >= high) return false;
+  if (!ScaleNearly(magnitude, precision - 1 - exponent, scaled)) return false;
+  // Written so that NaN fails too.
+  if (!(scaled >= kExactPowers[precision - 1] && scaled < kExactPowers[precision])) return false;
   // Below 10^9 the truncation is the floor.
   const auto whole = static_cast<std::uint64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) < kTieMargin) return false;
   digits = whole + (fraction > 0.5 ? 1 : 0);
-  if (digits == static_cast<std::uint64_t>(high)) {
+  return true;
+}
+
+// The significant digits of |value| rounded to `precision` digits, as an integer in
+// [10^(precision-1), 10^precision), and the decimal exponent of the first one,
+// `exponent` tried first. Returns false when one rounded multiplication cannot
+// tell the correct rounding (a value near a tie, or out of the range of exact
+// powers): the caller then uses the exact conversion.
+bool RoundToDigits(double value, int precision, std::uint64_t& digits, int& exponent) {
+  const double magnitude = std::fabs(value);
+  if (!RoundAtExponent(magnitude, precision, exponent, digits)) {
+    const int biased = TNumberText::BiasedExponent(magnitude);
+    if (biased == 0 || biased == TNumberText::kMaxBiasedExponent) return false;  // zero, subnormal, infinite or NaN
+    // The estimate is at most one below the true exponent.
+    exponent = FloorLog10OfPowerOf2(biased - TNumberText::kExponentBias);
+    if (!RoundAtExponent(magnitude, precision, exponent, digits) &&
+        !RoundAtExponent(magnitude, precision, ++exponent, digits))
+      return false;
+  }
+  if (digits == static_cast<std::uint64_t>(kExactPowers[precision])) {
     digits /= 10;
     ++exponent;
   }
@@ -183,9 +192,10 @@ std::size_t TNumberText::FormatGeneral(double value, int precision, char* out) {
 
 std::size_t TNumberText::FormatGeneral(double value, int precision, char* out, TSameText& same) {
   std::uint64_t digits;
-  int exponent;
+  int exponent = same.exponent;
   same = TSameText{};
   if (precision >= 1 && precision <= kMaxFastDigits && RoundToDigits(value, precision, digits, exponent)) {
+    same.exponent = exponent;
     SameDigits(digits, exponent - precision + 1, digits == static_cast<std::uint64_t>(kExactPowers[precision - 1]),
                same);
     // printf's %g: trailing zeros go, then fixed notation for exponents from -4 to

@@ -18,14 +18,19 @@ class TNumberText {
   static std::size_t FormatGeneral(double value, int precision, char* out);
 
   // The magnitudes [low, high] that, with the sign of the value formatted, are
-  // written as its very text; empty (low > high) when that is not told.
+  // written as its very text; empty (low > high) when that is not told. Also the
+  // decimal exponent of the text's first digit, where it was found.
   struct TSameText {
+    static constexpr int kNoExponent = -1000;
     double low = 1;
     double high = 0;
+    int exponent = kNoExponent;
     bool Holds(double magnitude) const { return magnitude >= low && magnitude <= high; }
   };
   // The same, and tells which other values share the text, so that a run of
-  // values can reuse it.
+  // values can reuse it. The exponent that `same` holds on the way in is tried
+  // first: a run of values of one decade, formatted one after the other with
+  // one TSameText, skips the search for it.
   static std::size_t FormatGeneral(double value, int precision, char* out, TSameText& same);
 
   // General notation with the fewest significant digits, six or more, that read

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -5,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "TNumberText.h"
 #include "TestSupport.h"
@@ -103,5 +105,38 @@ TEST(FormatGeneral, ValuesSaidToShareATextAreWrittenAsIt) {
   }
   // Most values get a range that holds them (a power of ten itself is left out).
   EXPECT_GT(held, 30000);
+}
+
+TEST(FormatGeneral, OneSameTextCarriedThroughAnAscendingRunWritesEveryValueExactly) {
+  // As the census writes its lines: each value formatted with the TSameText of
+  // the last, whose exponent is tried first. The run climbs through decades and
+  // across their edges (values that round up into the next decade), from the
+  // negatives through the zeros, the subnormals and the largest doubles, with
+  // infinities and NaN at its ends.
+  std::mt19937_64 random(31);
+  std::vector<double> values = {0.0, -0.0, std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::max()};
+  for (int power = -30; power <= 30; ++power) {
+    const double decade = std::pow(10.0, power);
+    for (double edge : {decade, 9.999995 * decade, 9.9999949 * decade})
+      for (double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e308)})
+        values.insert(values.end(), {value, -value});
+    for (int i = 0; i < 50; ++i) {
+      const double value = decade * std::uniform_real_distribution<double>(1, 10)(random);
+      values.insert(values.end(), {value, -value});
+    }
+  }
+  std::sort(values.begin(), values.end());
+  const double infinity = std::numeric_limits<double>::infinity();
+  values.insert(values.begin(), {-infinity, std::nan("")});
+  values.insert(values.end(), {infinity, std::nan("")});
+  for (int precision : {6, 2, 9}) {
+    TNumberText::TSameText same;
+    for (double value : values) {
+      char text[TNumberText::kBufferSize];
+      ASSERT_EQ(std::string(text, TNumberText::FormatGeneral(value, precision, text, same)), Exact(value, precision))
+          << "precision " << precision << ", value " << Exact(value, 17);
+    }
+  }
 }
 }  // namespace
