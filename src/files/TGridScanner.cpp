@@ -118,24 +118,6 @@ void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const c
   length = MbrScratch.size();
 }
 
-namespace {
-// Counts the tokens that start in [p, end), a block of bytes at a time, and
-// moves p to where less than a block is left; `space` tells whether the byte
-// before p ends no token, and is kept up to date.
-long long CountTokenStarts(const char*& p, const char* end, unsigned& space) {
-  long long count = 0;
-  const auto block = static_cast<std::ptrdiff_t>(TMachineWords::kBlock);
-  const unsigned all = (1u << TMachineWords::kBlock) - 1;
-  for (; end - p >= block; p += block) {
-    const unsigned spaces = TMachineWords::SpaceMask(p);
-    // A token starts at each byte that is no space and follows one.
-    count += TMachineWords::CountOnes(~spaces & ((spaces << 1) | space) & all);
-    space = spaces >> (TMachineWords::kBlock - 1);
-  }
-  return count;
-}
-}  // namespace
-
 long long TGridScanner::SkipTokens(long long stop, long long limit) {
   long long count = 0;
   unsigned space = 1;  // whether the byte before the current place ends no token
@@ -144,9 +126,9 @@ long long TGridScanner::SkipTokens(long long stop, long long limit) {
     const long long left = stop - Consumed();
     if (left <= 0) break;
     const char* const end = MbrCur + std::min<long long>(left, MbrEnd - MbrCur);
-    const char* p = MbrCur;
-    count += CountTokenStarts(p, end, space);
-    for (; p < end; ++p) {
+    const auto blocks = static_cast<std::size_t>(end - MbrCur) / TMachineWords::kBlock;
+    count += static_cast<long long>(TMachineWords::CountTokenStarts(MbrCur, blocks, space));
+    for (const char* p = MbrCur + blocks * TMachineWords::kBlock; p < end; ++p) {
       const unsigned next = IsSpace(*p);
       count += space & (next ^ 1u);
       space = next;

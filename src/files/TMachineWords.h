@@ -38,6 +38,20 @@ struct TPortableWords {
     return mask;
   }
 
+  // The tokens that start in the `blocks` blocks of kBlock bytes at `p`: a token
+  // starts at each byte that is no white space and follows white space, or
+  // follows the byte before `p` when `space` is 1. Sets `space` to whether the
+  // last byte is white space.
+  static std::size_t CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < blocks * kBlock; ++i) {
+      const unsigned next = IsSpace(static_cast<unsigned char>(p[i])) ? 1 : 0;
+      count += space & (next ^ 1u);
+      space = next;
+    }
+    return count;
+  }
+
   static int CountOnes(unsigned bits) {
     int count = 0;
     for (; bits != 0; bits &= bits - 1) ++count;
@@ -122,13 +136,31 @@ struct TX86Words {
   static constexpr std::size_t kBlock = TPortableWords::kBlock;
   static constexpr std::uint64_t kZeroCharacters = TPortableWords::kZeroCharacters;
 
-  static unsigned SpaceMask(const char* p) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // '\t' to '\r' are the bytes whose distance above '\t' is at most '\r' - '\t'.
-    const __m128i above = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8('\r' - '\t')), above);
-    const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, control)));
+  static unsigned SpaceMask(const char* p) { return static_cast<unsigned>(_mm_movemask_epi8(SpaceBytes(p))); }
+
+  // Token starts are counted in the bytes of a vector, each raised by one at a
+  // start (a byte of all ones subtracted), and the bytes are summed into two
+  // 64-bit counts before any can overflow.
+  static std::size_t CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
+    const std::size_t kMostBeforeSum = 255;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i last = space != 0 ? _mm_slli_si128(_mm_set1_epi8(-1), kBlock - 1) : zero;
+    __m128i sums = zero;
+    while (blocks > 0) {
+      const std::size_t run = blocks < kMostBeforeSum ? blocks : kMostBeforeSum;
+      __m128i counts = zero;
+      for (std::size_t i = 0; i < run; ++i, p += kBlock) {
+        const __m128i spaces = SpaceBytes(p);
+        const __m128i before = _mm_or_si128(_mm_slli_si128(spaces, 1), _mm_srli_si128(last, kBlock - 1));
+        counts = _mm_sub_epi8(counts, _mm_andnot_si128(spaces, before));
+        last = spaces;
+      }
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+      blocks -= run;
+    }
+    space = static_cast<unsigned>(_mm_movemask_epi8(last)) >> (kBlock - 1);
+    return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
 
   static unsigned EqualMask(const char* p, char byte) {
@@ -196,6 +228,16 @@ struct TX86Words {
   }
 
  private:
+  // All ones in each of the kBlock bytes at `p` that is white space.
+  static __m128i SpaceBytes(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // '\t' to '\r' are the bytes whose distance above '\t' is at most '\r' - '\t'.
+    const __m128i above = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8('\r' - '\t')), above);
+    const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+    return _mm_or_si128(blank, control);
+  }
+
   // The 8 digits whose bytes make the word, the first byte lowest.
   static bool ReadDigitWord(std::uint64_t bytes, std::uint32_t& value) {
     const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;

@@ -17,6 +17,42 @@ std::string RandomBlock(std::mt19937_64& random) {
   return block;
 }
 
+TEST(MachineWords, TokenStartsAreCountedAlikeByBothTwinsOverManyBlocks) {
+  // Runs of random blocks, of tokens that cross the blocks' edges, and of a
+  // single token; runs past the 255 blocks that one count can take, with the
+  // byte before the run white space or not.
+  std::mt19937_64 random(23);
+  for (std::size_t blocks :
+       {std::size_t{0}, std::size_t{1}, std::size_t{254}, std::size_t{255}, std::size_t{256}, std::size_t{1000}}) {
+    for (int shape = 0; shape < 3; ++shape) {
+      std::string text;
+      for (std::size_t b = 0; b < blocks; ++b) {
+        std::string block = RandomBlock(random);
+        if (shape == 1) block = std::string(block.size() / 2 + b % 7, 'x') + " 7";
+        if (shape == 2) block = std::string(TPortableWords::kBlock, '5');
+        text += block.substr(0, TPortableWords::kBlock);
+        text.resize((b + 1) * TPortableWords::kBlock, ' ');
+      }
+      for (unsigned before : {0u, 1u}) {
+        unsigned machineSpace = before;
+        unsigned portableSpace = before;
+        ASSERT_EQ(TMachineWords::CountTokenStarts(text.data(), blocks, machineSpace),
+                  TPortableWords::CountTokenStarts(text.data(), blocks, portableSpace))
+            << blocks << " blocks, shape " << shape << ", space before " << before;
+        ASSERT_EQ(machineSpace, portableSpace);
+      }
+    }
+  }
+  // One token per block, each at the block's first byte: no start is missed
+  // where the last space of one block meets the next.
+  const std::string alternating = "x" + std::string(TPortableWords::kBlock - 1, ' ');
+  std::string text;
+  for (int b = 0; b < 600; ++b) text += alternating;
+  unsigned space = 1;
+  EXPECT_EQ(TMachineWords::CountTokenStarts(text.data(), 600, space), 600u);
+  EXPECT_EQ(space, 1u);
+}
+
 TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
   std::mt19937_64 random(17);
   for (int i = 0; i < 20000; ++i) {
@@ -81,7 +117,8 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
   }
   EXPECT_EQ(TPortableWords::LeadingZeros(1), 63);
   EXPECT_EQ(TPortableWords::LeadingZeros(~std::uint64_t{0}), 0);
-  for (unsigned bits : {0u, 1u, 0x80000000u, ~0u}) ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
+  for (unsigned bits : {0u, 1u, 0x80000000u, ~0u})
+    ASSERT_EQ(TMachineWords::CountOnes(bits), TPortableWords::CountOnes(bits));
   for (int c = 0; c < 256; ++c) {
     std::string block(TPortableWords::kBlock, 'x');
     block[c % TPortableWords::kBlock] = static_cast<char>(c);
