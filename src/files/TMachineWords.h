@@ -89,13 +89,18 @@ struct TPortableWords {
     return true;
   }
 
-  // Whether the `count` bytes (1 to 8) that end at `end` are all decimal digits;
-  // if so, sets `value` to the number they write. The 8 bytes before `end` must
-  // be readable.
-  static bool ReadDigitsBefore(const char* end, int count, std::uint32_t& value) {
-    char eight[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
-    std::memcpy(eight + 8 - count, end - count, static_cast<std::size_t>(count));
-    return ReadEightDigits(eight, value);
+  // Whether the `count` bytes (1 to kBlock) that end at `end` are all decimal
+  // digits; if so, sets `value` to the number they write. The kBlock bytes before
+  // `end` must be readable.
+  static bool ReadDigitsBefore(const char* end, int count, std::uint64_t& value) {
+    std::uint64_t number = 0;
+    for (const char* p = end - count; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (digit >= 10) return false;
+      number = number * 10 + digit;
+    }
+    value = number;
+    return true;
   }
 
   // The text of `number` (below 10^8) in eight decimal digits, leading zeros
@@ -195,12 +200,24 @@ struct TX86Words {
     return ReadDigitWord(bytes, value);
   }
 
-  // The word of the 8 bytes before `end`, its lowest 8 - count bytes made '0'.
-  static bool ReadDigitsBefore(const char* end, int count, std::uint32_t& value) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, end - 8, sizeof bytes);
-    const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - count));
-    return ReadDigitWord((bytes & kept) | (kZeroCharacters & ~kept), value);
+  // The kBlock bytes before `end`, the first kBlock - count made '0', are checked
+  // and read at once: the digits of each pair, the pairs of each four, and the
+  // fours of each eight are joined by multiplications in every lane together.
+  static bool ReadDigitsBefore(const char* end, int count, std::uint64_t& value) {
+    const __m128i zeros = _mm_set1_epi8('0');
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - kBlock));
+    const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastBytes + count));
+    const __m128i digits = _mm_sub_epi8(_mm_or_si128(_mm_and_si128(kept, bytes), _mm_andnot_si128(kept, zeros)), zeros);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits)) != kAllBlockBytes)
+      return false;
+    // The first character is the lowest byte, and the higher digit of each pair.
+    const __m128i pairs = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)), _mm_srli_epi16(digits, 8));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(1 << 16 | 100));
+    const __m128i eights = _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi64x(10000)), _mm_srli_epi64(fours, 32));
+    value = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights)) * kEightDigitScale +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(eights, eights)));
+    return true;
   }
 
   // The two halves of four digits, then the pairs within each, then the digits
@@ -228,6 +245,13 @@ struct TX86Words {
   }
 
  private:
+  // kBlock bytes of 0, then kBlock bytes of all ones: the kBlock bytes from
+  // kLastBytes + n on keep the last n bytes of a block.
+  static constexpr char kLastBytes[2 * kBlock] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  static constexpr int kAllBlockBytes = (1 << kBlock) - 1;
+  static constexpr std::uint64_t kEightDigitScale = 100000000;
+
   // All ones in each of the kBlock bytes at `p` that is white space.
   static __m128i SpaceBytes(const char* p) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -132,11 +132,28 @@ class TNumberText {
   // (which wraps after 19 digits) and moves `p` past them, one at a time.
   static std::uint64_t ReadDigitsOneByOne(const char*& p, const char* end, std::uint64_t integer);
   // The same for a run that may be long, as the fraction of a 17-digit value is:
-  // eight digits at a time, and a last few that end the text at once, read from
-  // the text's last 8 bytes when it has them (from `text` on).
+  // a run of up to 16 digits that ends the text is read at once, from the text's
+  // last 16 bytes when it has them (from `text` on); a longer one eight digits at
+  // a time.
   static std::uint64_t ReadDigitRun(const char* text, const char*& p, const char* end, std::uint64_t integer);
-  // What an integer is multiplied by to take 0 to 8 more digits.
-  static constexpr std::uint64_t kDigitScales[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  // What an integer is multiplied by to take 0 to 16 more digits.
+  static constexpr std::uint64_t kDigitScales[17] = {1,
+                                                     10,
+                                                     100,
+                                                     1000,
+                                                     10000,
+                                                     100000,
+                                                     1000000,
+                                                     10000000,
+                                                     100000000,
+                                                     1000000000,
+                                                     10000000000,
+                                                     100000000000,
+                                                     1000000000000,
+                                                     10000000000000,
+                                                     100000000000000,
+                                                     1000000000000000,
+                                                     10000000000000000};
   // Reads the exponent that ends a number, "e-05" or "E7": a letter, an optional
   // sign and 1 to kMaxShortExponentDigits digits, and nothing after them.
   static bool ReadShortExponent(const char* p, const char* end, int& exponent);
@@ -164,15 +181,18 @@ inline std::uint64_t TNumberText::ReadDigitsOneByOne(const char*& p, const char*
 
 inline std::uint64_t TNumberText::ReadDigitRun(const char* text, const char*& p, const char* end,
                                                std::uint64_t integer) {
+  constexpr auto kBlock = static_cast<std::ptrdiff_t>(TMachineWords::kBlock);
+  const std::ptrdiff_t left = end - p;
+  std::uint64_t digits;
+  if (left > 0 && left <= kBlock && end - text >= kBlock &&
+      TMachineWords::ReadDigitsBefore(end, static_cast<int>(left), digits)) {
+    p = end;
+    return integer * kDigitScales[left] + digits;
+  }
   std::uint32_t eight;
   while (end - p >= 8 && TMachineWords::ReadEightDigits(p, eight)) {
     integer = integer * kDigitScales[8] + eight;
     p += 8;
-  }
-  const int left = static_cast<int>(end - p);
-  if (left > 0 && left < 8 && end - text >= 8 && TMachineWords::ReadDigitsBefore(end, left, eight)) {
-    p = end;
-    return integer * kDigitScales[left] + eight;
   }
   return ReadDigitsOneByOne(p, end, integer);
 }

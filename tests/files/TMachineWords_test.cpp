@@ -92,15 +92,25 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
     if (!read) continue;
     ASSERT_EQ(machine, portable) << digits;
     ASSERT_EQ(std::to_string(portable + 100000000u).substr(1), digits);
-    // The last 1 to 8 of them, behind bytes that are not looked at.
-    const int count = 1 + static_cast<int>(random() % 8);
-    std::string tail = std::string(8 - count, 'x') + digits.substr(8 - count);
-    ASSERT_TRUE(TMachineWords::ReadDigitsBefore(tail.data() + 8, count, machine)) << tail;
-    ASSERT_EQ(machine, std::stoul(digits.substr(8 - count))) << tail;
-    tail[8 - count + static_cast<int>(random() % count)] = near[random() % sizeof near];
-    ASSERT_EQ(TMachineWords::ReadDigitsBefore(tail.data() + 8, count, machine),
-              TPortableWords::ReadDigitsBefore(tail.data() + 8, count, portable))
-        << tail;
+  }
+  // The last 1 to 16 of a block of digits, behind bytes that are not looked at;
+  // then with a byte near the digits among them.
+  const int block = static_cast<int>(TPortableWords::kBlock);
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits(TPortableWords::kBlock, '0');
+    for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+    const int count = 1 + i % block;
+    std::string tail = std::string(block - count, near[random() % sizeof near]) + digits.substr(block - count);
+    std::uint64_t machine = 1;
+    std::uint64_t portable = 2;
+    ASSERT_TRUE(TMachineWords::ReadDigitsBefore(tail.data() + block, count, machine)) << tail;
+    ASSERT_EQ(machine, std::stoull(digits.substr(block - count))) << tail;
+    tail[block - count + static_cast<int>(random() % count)] = near[random() % sizeof near];
+    const bool read = TPortableWords::ReadDigitsBefore(tail.data() + block, count, portable);
+    ASSERT_EQ(TMachineWords::ReadDigitsBefore(tail.data() + block, count, machine), read) << tail;
+    if (read) {
+      ASSERT_EQ(machine, portable) << tail;
+    }
   }
   // Eight digits as text: at random, and at every power of ten and its neighbours,
   // where the splits into halves, pairs and digits carry.
