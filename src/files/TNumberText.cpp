@@ -340,25 +340,13 @@ bool ScaleWide(std::uint64_t digits, int power, double& magnitude) {
 }
 }  // namespace
 
-bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
-  // The fast route: up to 19 significant digits. Where the digits and the power
-  // of ten are both exact in a double, one multiplication or division rounds
-  // correctly; else the table of powers of ten tells the rounding, all but always.
-  bool wideNegative;
-  std::uint64_t wide;
-  int power;
-  if (ReadWideDecimal(text, length, wideNegative, wide, power)) {
-    double magnitude = 0;
-    if (wide == 0 || (wide < kSignificandEnd && ScaleByPowerOfTen(static_cast<double>(wide), power, magnitude)) ||
-        ScaleWide(wide, power, magnitude)) {
-      value = wideNegative ? -magnitude : magnitude;
-      return true;
-    }
-  }
-  // std::from_chars reads exactly the shape wanted, (digits [. digits*] | . digits)
-  // ([eE] [+-]? digits)?, once the sign is ours and "inf" and "nan", the only other
-  // texts it takes, are ruled out by the first character; what it leaves unread
-  // makes the token malformed.
+namespace {
+// ParseDecimal for what its fast route cannot tell: std::from_chars reads exactly
+// the shape wanted, (digits [. digits*] | . digits) ([eE] [+-]? digits)?, once the
+// sign is ours and "inf" and "nan", the only other texts it takes, are ruled out
+// by the first character; what it leaves unread makes the token malformed. Kept
+// apart, so that the fast route saves and restores no registers for it.
+[[gnu::noinline]] bool ParseExactly(const char* text, std::size_t length, double& value) {
   const char* end = text + length;
   const char* p = text;
   const bool negative = p < end && *p == '-';
@@ -379,4 +367,23 @@ bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& val
   if (std::isinf(converted)) return false;
   value = converted;
   return true;
+}
+}  // namespace
+
+bool TNumberText::ParseDecimal(const char* text, std::size_t length, double& value) {
+  // The fast route: up to 19 significant digits. Where the digits and the power
+  // of ten are both exact in a double, one multiplication or division rounds
+  // correctly; else the table of powers of ten tells the rounding, all but always.
+  bool wideNegative;
+  std::uint64_t wide;
+  int power;
+  if (ReadWideDecimal(text, length, wideNegative, wide, power)) {
+    double magnitude = 0;
+    if (wide == 0 || (wide < kSignificandEnd && ScaleByPowerOfTen(static_cast<double>(wide), power, magnitude)) ||
+        ScaleWide(wide, power, magnitude)) {
+      value = wideNegative ? -magnitude : magnitude;
+      return true;
+    }
+  }
+  return ParseExactly(text, length, value);
 }
