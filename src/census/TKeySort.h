@@ -14,15 +14,15 @@
 // Sorts items by a 64-bit key in ascending order: a most-significant-digit radix
 // sort, one byte of the key at a time, that permutes each long range in place into
 // its buckets and then sorts each bucket by the next byte, starting at the highest
-// byte in which its keys differ. A range short enough to
-// stay in the cache is sorted by its key bytes from the lowest up through a
-// scratch array of its size, skipping the bytes its keys share; a shorter one is
-// spread over about as many slots as it has items, by where each key lies between
-// the least and the greatest, and each slot's few items are sorted by insertion;
-// the shortest are sorted by insertion. A list of that length made of a few
-// ascending runs (sorted lists put one after the other) is merged instead, through
-// a scratch array of its size. Besides the items it takes memory only for such a
-// range or list, and the slots' counts.
+// byte in which its keys differ. A range short enough to stay in the cache is
+// sorted by its key bytes from the lowest up through a scratch array of its size,
+// skipping the bytes its keys share; a shorter one is spread over about as many
+// slots as it has items, by where each key lies between the least and the
+// greatest, and each slot's few items are sorted by insertion; the shortest are
+// sorted by insertion. A list of that length made of a few ascending runs (sorted
+// lists put one after the other) is merged instead, through a scratch array of its
+// size. Besides the items it takes memory only for such a range or list, and the
+// slots' counts.
 // Long lists are sorted on two threads: the first bytes are sorted here
 // until no bucket holds more than half of the items, and then both threads take
 // buckets, largest first (one after the other when no second thread can be

@@ -345,7 +345,7 @@ namespace {
 // the shape wanted, (digits [. digits*] | . digits) ([eE] [+-]? digits)?, once the
 // sign is ours and "inf" and "nan", the only other texts it takes, are ruled out
 // by the first character; what it leaves unread makes the token malformed. Kept
-// apart, so that the fast route saves and restores no registers for it.
+// out of line, so that the fast route does not carry its frame.
 [[gnu::noinline]] bool ParseExactly(const char* text, std::size_t length, double& value) {
   const char* end = text + length;
   const char* p = text;
