@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "TARCGISFileTools.h"
 #include "TMap.h"
 #include "TMapTools.h"
@@ -24,11 +25,6 @@ const int kDefaultRepeats = 3;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 }  // namespace
 

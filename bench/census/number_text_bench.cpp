@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedian.h"
 #include "TNumberText.h"
 
 namespace {
@@ -26,11 +27,6 @@ const int kHeaderLines = 6;
 const int kResultPrecision = 6;
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 template <class Loop>
 double NanosecondsPerItem(int repeats, std::size_t items, Loop loop) {
