@@ -70,6 +70,11 @@ struct TPortableWords {
   static void StreamWords(std::uint64_t* to, const std::uint64_t* from, std::size_t count) {
     std::memcpy(to, from, count * sizeof(std::uint64_t));
   }
+  // The same for values, which may start anywhere a double may; the two blocks
+  // must not overlap.
+  static void StreamDoubles(double* to, const double* from, std::size_t count) {
+    std::memcpy(to, from, count * sizeof(double));
+  }
   // Completes the pending stores of StreamWords before anything is read.
   static void StoreFence() {}
 
@@ -186,6 +191,17 @@ struct TX86Words {
   static void StreamWords(std::uint64_t* to, const std::uint64_t* from, std::size_t count) {
     auto* const words = reinterpret_cast<long long*>(to);
     for (std::size_t i = 0; i < count; ++i) _mm_stream_si64(words + i, static_cast<long long>(from[i]));
+  }
+  // Pairs of values go to 16-byte boundaries: a first value off the boundary
+  // and a last one without its pair are stored as usual.
+  static void StreamDoubles(double* to, const double* from, std::size_t count) {
+    std::size_t i = 0;
+    if (count > 0 && reinterpret_cast<std::uintptr_t>(to) % sizeof(__m128d) != 0) {
+      to[0] = from[0];
+      i = 1;
+    }
+    for (; i + 2 <= count; i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
+    if (i < count) to[i] = from[i];
   }
   static void StoreFence() { _mm_sfence(); }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "TAxis.h"
+#include "TMachineWords.h"
 #include "TMap.h"
 #include "TMapTools.h"
 #include "TPoint.h"
@@ -24,6 +26,11 @@ const char* const kSouthEastOutside = "Insert map's SE corner is outside of the 
 // message.
 const char* const kNoDestinationCell = "Insert map cell has no destination cell in TMapTools::Insert";
 const char* const kNoIntersection = "Maps do not intersect in TMapTools::Intersection";
+// A block of cells this large or larger is copied into the destination past the
+// caches: it would not stay in them, and a usual store first reads every line it
+// writes. Below it, usual stores are faster (a 16 MB block and its destination
+// fill a 32 MB last-level cache).
+const std::size_t kStreamFromBytes = std::size_t{16} << 20;
 
 const TAxis* Edges(const TMap* map, char axis) {
   map->RequireAxes(TMap::kNoAxesIndexMessage);
@@ -189,14 +196,19 @@ void TMapTools::Insert(TMap* destination, TMap* source) {
   // destination columns is copied whole, unless the maps are one.
   if (columns == 0) return;  // no cell to write, and the rows may have no place
   const long run = source == destination ? -1 : match.FirstOfColumnRun();
+  const bool stream = run >= 0 && static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * sizeof(double) >=
+                                      kStreamFromBytes;
   for (long y = 0; y < rows; ++y) {
     const double* from = source->MbrVecValues[y].data();
     double* to = destination->MbrVecValues[match.Row(y)].data();
-    if (run >= 0)
+    if (stream)
+      TMachineWords::StreamDoubles(to + run, from, static_cast<std::size_t>(columns));
+    else if (run >= 0)
       std::copy(from, from + columns, to + run);
     else
       for (long x = 0; x < columns; ++x) to[match.Column(x)] = from[x];
   }
+  if (stream) TMachineWords::StoreFence();
 }
 
 void TMapTools::Intersection(TMap* first, TMap* second, TMap*& firstPart, TMap*& secondPart) {

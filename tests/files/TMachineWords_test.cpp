@@ -1,6 +1,9 @@
 #include "TMachineWords.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,5 +151,22 @@ TEST(MachineWords, TheMachineTwinsGiveThePortableResults) {
     for (std::size_t i = 0; i < 64; ++i) ASSERT_EQ(machine[i], portable[i]) << count << " " << i;
     EXPECT_EQ(machine[count - 1], from[count - 1]);
   }
+
+  // Values from every start against a 16-byte boundary, with and without a last
+  // value left out of the pairs; the values around the copy stay as they were.
+  std::vector<double> values(from.size());
+  std::memcpy(values.data(), from.data(), from.size() * sizeof(double));
+  for (std::size_t start : {0u, 1u})
+    for (std::size_t count : {0u, 1u, 2u, 3u, 62u, 63u}) {
+      alignas(16) double copied[66];
+      std::fill(std::begin(copied), std::end(copied), -0.5);
+      TMachineWords::StreamDoubles(copied + start, values.data(), count);
+      TMachineWords::StoreFence();
+      for (std::size_t i = 0; i < 66; ++i) {
+        const bool inside = i >= start && i < start + count;
+        const double expected = inside ? values[i - start] : -0.5;
+        ASSERT_EQ(std::memcmp(&copied[i], &expected, sizeof(double)), 0) << start << " " << count << " " << i;
+      }
+    }
 }
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -259,6 +260,34 @@ TEST(Insert, IntoACopyOfItselfChangesNothing) {
   TMapPtr source = Grid(3, 2, -3.5, 7.25, 0.5, cells);
   TMapTools::Insert(destination.get(), source.get());
   EXPECT_EQ(AllCells(destination.get()), AllCells(source.get()));
+}
+
+TEST(Insert, CopiesABlockTooLargeForTheCachesWhole) {
+  // 2100 x 1000 cells, 16.8 MB, are copied past the caches; one column east of the
+  // destination's first, each row starts off a 16-byte boundary and ends with a
+  // value left out of the pairs.
+  const long columns = 2100, rows = 1000;
+  const auto zeros = [](long across, long down) {
+    std::string row;
+    for (long x = 0; x < across; ++x) row += "0 ";
+    std::string text;
+    for (long y = 0; y < down; ++y) text += row + "\n";
+    return text;
+  };
+  TMapPtr destination = Grid(columns + 2, rows + 2, 0, 0, 1, zeros(columns + 2, rows + 2));
+  TMapPtr source = Grid(columns, rows, 1, 1, 1, zeros(columns, rows));
+  for (auto& row : destination->MbrVecValues) std::fill(row.begin(), row.end(), -1.0);
+  for (long y = 0; y < rows; ++y)
+    for (long x = 0; x < columns; ++x) source->MbrVecValues[y][x] = y * columns + x + 0.25;
+  TMapTools::Insert(destination.get(), source.get());
+  long wrong = 0;
+  for (long y = 0; y < rows + 2; ++y)
+    for (long x = 0; x < columns + 2; ++x) {
+      const bool inside = x >= 1 && x <= columns && y >= 1 && y <= rows;
+      const double expected = inside ? source->MbrVecValues[y - 1][x - 1] : -1.0;
+      wrong += destination->MbrVecValues[y][x] != expected;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Insert, RefusesBeforeWritingAnything) {
