@@ -79,7 +79,7 @@ std::unique_ptr<TMap> GridCopyWithoutRows(const TMap* map) {
 }
 
 TEdgeLookup::TEdgeLookup(const TAxis* edges, char selector)
-    : MbrPtrEdges(edges), MbrSelector(selector), MbrDirection(TDirection::Neither) {
+    : MbrPtrEdges(edges), MbrSelector(selector), MbrDirection(TDirection::Neither), MbrStep(0) {
   MbrVecOrdinates.reserve(static_cast<std::size_t>(edges->GetSize()));
   for (const TPoint* point : edges->MbrVecPoints) MbrVecOrdinates.push_back(TAxis::Ordinate(point, selector));
   const auto& p = MbrVecOrdinates;
@@ -92,6 +92,8 @@ TEdgeLookup::TEdgeLookup(const TAxis* edges, char selector)
     MbrDirection = TDirection::Ascending;
   else if (descending)
     MbrDirection = TDirection::Descending;
+  if (MbrDirection != TDirection::Neither && p.size() >= 2)
+    MbrStep = (p.back() - p.front()) / static_cast<double>(p.size() - 1);
 }
 
 long TEdgeLookup::Find(double ordinate) const {
@@ -106,6 +108,17 @@ long TEdgeLookup::Find(double ordinate) const {
   // of k points, so only interval k - 1 can hold it, and does when it is an
   // interval (0 < k < n). A NaN has no point on the near side, and is in no
   // interval, as the scan finds.
+  //
+  // First the interval that the mean spacing points to: when it holds the
+  // ordinate, the prefix ends there. A NaN, and a spacing too large to count in,
+  // point nowhere.
+  const double steps = MbrStep != 0 ? (ordinate - p.front()) / MbrStep : -1;
+  if (steps >= 0 && steps < static_cast<double>(n - 1)) {
+    const long i = static_cast<long>(steps);
+    const bool holds = MbrDirection == TDirection::Ascending ? p[i] <= ordinate && ordinate < p[i + 1]
+                                                             : p[i + 1] <= ordinate && ordinate < p[i];
+    if (holds) return i;
+  }
   const auto nearEnd =
       MbrDirection == TDirection::Ascending
           ? std::upper_bound(p.begin(), p.end(), ordinate)

@@ -137,10 +137,11 @@ void CombineRow(const double* v, const double* w, double* out, long count, doubl
 // An axis whose selected ordinates never turn back (ascending or descending; equal
 // neighbours allowed, NaN not) has disjoint intervals, so at most one holds an
 // ordinate and a binary search finds the one that the scan from the first
-// interval finds: O(log n) for the axes of every map that the reader and the tools
-// build. Any other axis, and every ordinate outside the span of the axis, goes to
-// TAxis::GetIndex itself, which scans and throws. Find gives what GetIndex gives
-// and throws what it throws.
+// interval finds: O(log n). On the evenly spaced axes of every map that the reader
+// and the tools build, the interval that the mean spacing points to is checked
+// first, and holds the ordinate but for rounding: O(1). Any other axis, and every
+// ordinate outside the span of the axis, goes to TAxis::GetIndex itself, which
+// scans and throws. Find gives what GetIndex gives and throws what it throws.
 class TEdgeLookup {
  public:
   TEdgeLookup(const TAxis* edges, char selector);
@@ -153,6 +154,9 @@ class TEdgeLookup {
   char MbrSelector;
   std::vector<double> MbrVecOrdinates;
   TDirection MbrDirection;
+  // The mean spacing of the points, negative when they descend; 0 when there is
+  // no interval to point to.
+  double MbrStep;
 };
 
 // Where each of a list of ordinates falls on an interval (edge) axis of a map,
