@@ -4,7 +4,10 @@
 //   census_library_bench GRID [REPEATS]
 //
 // Prints one line: cells, the median seconds of each step and the load's
-// throughput in MB/s of file text.
+// throughput in MB/s of file text, and the median seconds of building a copy of
+// the returned table, node by node in ascending order, while the table lives: the
+// part of CountValues that is the making of its result, on fresh memory as
+// CountValues has it in a new process.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<double> loads;
     std::vector<double> counts;
+    std::vector<double> copies;
     long cells = 0;
     std::size_t distinct = 0;
     for (int i = 0; i < repeats; ++i) {
@@ -51,12 +55,18 @@ int main(int argc, char** argv) {
       start = std::chrono::steady_clock::now();
       const ValueCountTable table = TMapTools::CountValues(map.get());
       counts.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      {
+        ValueCountTable copy;
+        for (const auto& entry : table) copy.emplace_hint(copy.end(), entry.first, entry.second);
+        copies.push_back(Seconds(start));
+      }
       cells = map->GetXDim() * map->GetYDim();
       distinct = table.size();
     }
     const double load = Median(loads);
-    std::printf("cells %ld distinct %zu load_s %.3f load_MB_per_s %.0f count_values_s %.3f\n", cells, distinct, load,
-                static_cast<double>(info.st_size) / 1e6 / load, Median(counts));
+    std::printf("cells %ld distinct %zu load_s %.3f load_MB_per_s %.0f count_values_s %.3f table_copy_s %.3f\n", cells,
+                distinct, load, static_cast<double>(info.st_size) / 1e6 / load, Median(counts), Median(copies));
   } catch (const char* message) {
     std::fprintf(stderr, "%s\n", message);
     return 1;
