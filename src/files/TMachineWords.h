@@ -75,7 +75,8 @@ struct TPortableWords {
   static void StreamDoubles(double* to, const double* from, std::size_t count) {
     std::memcpy(to, from, count * sizeof(double));
   }
-  // Completes the pending stores of StreamWords before anything is read.
+  // Completes the pending stores of StreamWords and StreamDoubles before anything
+  // is read.
   static void StoreFence() {}
 
   // Asks for the line holding `p` ahead of a write to it.

@@ -27,9 +27,10 @@ const char* const kSouthEastOutside = "Insert map's SE corner is outside of the 
 const char* const kNoDestinationCell = "Insert map cell has no destination cell in TMapTools::Insert";
 const char* const kNoIntersection = "Maps do not intersect in TMapTools::Intersection";
 // A block of cells this large or larger is copied into the destination past the
-// caches: it would not stay in them, and a usual store first reads every line it
-// writes. Below it, usual stores are faster (a 16 MB block and its destination
-// fill a 32 MB last-level cache).
+// caches: with its destination it fills a last-level cache of 32 MB, so it would
+// not stay in them, and a usual store first reads every line it writes. A smaller
+// block and the lines it lands on may still be in the caches, where usual stores
+// are faster.
 const std::size_t kStreamFromBytes = std::size_t{16} << 20;
 
 const TAxis* Edges(const TMap* map, char axis) {
