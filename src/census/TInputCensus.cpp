@@ -3,6 +3,7 @@
 #include <cstring>
 #include <istream>
 #include <new>
+#include <tuple>
 
 #include "TGridDialect.h"
 #include "TGridInput.h"
@@ -52,6 +53,14 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
       v = TGridDialect::ReadHeader(input.Text());
     } catch (const TLineFault& fault) {
       throw Placed(shown, fault.Line(), fault.What());
+    }
+    if (v.Cells() == 0) {
+      // A grid without cells still names its extent: bounded as the canonical
+      // reader bounds it.
+      for (const auto& [key, extent, line] : {std::make_tuple("ncols", v.ncols, v.ncolsLine),
+                                              std::make_tuple("nrows", v.nrows, v.nrowsLine)})
+        if (extent > TGridScanner::kMaxEmptyGridExtent)
+          throw Placed(shown, line, TGridScanner::EmptyGridExtentFault(key, extent));
     }
     ncols = v.ncols;
     MbrCells = v.Cells();

@@ -8,7 +8,8 @@
 class TByteSource;
 
 // A stream buffer that reads a TByteSource in large chunks, for the scanner to
-// read in place, and keeps the line number of every byte still in its buffer: the
+// read in place, and keeps the line number of every byte still in its buffer (CR,
+// LF and CRLF each end a line): the
 // line ends of each chunk are counted once, when the next chunk replaces it, so
 // telling the line of a byte costs nothing until it is asked. The last bytes of a
 // chunk stay before the next one, so a short token read just before a refill can
@@ -16,6 +17,8 @@ class TByteSource;
 class TChunkBuffer : public std::streambuf {
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+  // Stands for the byte before the first one: none, so no CR.
+  static constexpr char kNoByte = '\0';
 
   // `source` must outlive the buffer.
   explicit TChunkBuffer(TByteSource& source);
@@ -40,11 +43,12 @@ class TChunkBuffer : public std::streambuf {
  private:
   TByteSource& MbrSource;
   std::unique_ptr<char[]> MbrBuffer;
-  // Line ends before the current chunk, and whether the last byte before it is one.
+  // Line ends before the current chunk (CR, LF and CRLF each end a line), and the
+  // last byte before it, which tells whether an LF at its start ends a line.
   long long MbrLineEnds = 0;
+  char MbrByteBefore = kNoByte;
   // The bytes of text before the current chunk.
   long long MbrChunkStart = 0;
-  bool MbrEndsWithLineEnd = false;
   bool MbrEnded = false;
   std::function<void()> MbrOnChunk;
 };

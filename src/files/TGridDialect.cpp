@@ -1,5 +1,6 @@
 #include "TGridDialect.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,8 +30,12 @@ const TKeyName kKeyNames[] = {
     {"nodata", TKey::NoData},
 };
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsSpace(int c) { return IsBlank(c) || c == kLineEnd; }
+const char kCarriageReturn = '\r';
+
+// CR, LF and CRLF each end a line.
+bool IsLineEnd(int c) { return c == kLineEnd || c == kCarriageReturn; }
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsSpace(int c) { return IsBlank(c) || IsLineEnd(c); }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -47,6 +52,11 @@ bool SameWord(const char* text, std::size_t length, const char* word) {
   return i == length && word[i] == '\0';
 }
 
+bool StartsWithWord(const std::string& token, const char* word) {
+  const std::size_t n = std::char_traits<char>::length(word);
+  return token.size() >= n && SameWord(token.data(), n, word);
+}
+
 // The tokens of the header, one at a time, with the line of each.
 class THeaderTokens {
  public:
@@ -56,24 +66,27 @@ class THeaderTokens {
   // it starts its line. Comment lines are passed over where a line starts.
   bool Next(std::string& token, bool& firstOnLine) {
     int c;
-    for (;;) {
-      while (IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
-      if (c == std::streambuf::traits_type::eof()) return false;
-      if (c == kLineEnd) {
-        MbrIn.sbumpc();
-        ++MbrLine;
-        MbrLineStarted = false;
-        continue;
+    token.clear();
+    if (!MbrPartialMark.empty()) {
+      // The bytes of a partial byte-order mark start the first token.
+      token.swap(MbrPartialMark);
+    } else {
+      for (;;) {
+        while (IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
+        if (c == std::streambuf::traits_type::eof()) return false;
+        if (IsLineEnd(c)) {
+          EndLine();
+          continue;
+        }
+        if (c == kComment && !MbrLineStarted) {
+          SkipLine();
+          continue;
+        }
+        break;
       }
-      if (c == kComment && !MbrLineStarted) {
-        SkipLine();
-        continue;
-      }
-      break;
     }
     firstOnLine = !MbrLineStarted;
     MbrLineStarted = true;
-    token.clear();
     while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !IsSpace(c)) {
       if (token.size() == TGridDialect::kMaxTokenLength)
         throw TLineFault(MbrLine, "a token is longer than " + std::to_string(TGridDialect::kMaxTokenLength) +
@@ -84,37 +97,69 @@ class THeaderTokens {
     return true;
   }
 
+  // Whether the current line holds another token.
+  bool MoreOnLine() {
+    int c;
+    while (IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
+    return c != std::streambuf::traits_type::eof() && !IsLineEnd(c);
+  }
+
   // Passes over the rest of the current line.
   void SkipLine() {
     int c;
-    while ((c = MbrIn.sbumpc()) != std::streambuf::traits_type::eof() && c != kLineEnd) {
-    }
-    if (c == kLineEnd) ++MbrLine;
+    while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !IsLineEnd(c)) MbrIn.sbumpc();
+    if (c != std::streambuf::traits_type::eof()) EndLine();
     MbrLineStarted = false;
   }
 
   long long Line() const { return MbrLine; }
 
  private:
+  // Takes the line end at the current place: CR, LF, or CR and LF together.
+  void EndLine() {
+    const int c = MbrIn.sbumpc();
+    assert(IsLineEnd(c));
+    if (c == kCarriageReturn && MbrIn.sgetc() == kLineEnd) MbrIn.sbumpc();
+    ++MbrLine;
+    MbrLineStarted = false;
+  }
+
+  // Skips a whole mark. The bytes of a partial one are kept to start the first
+  // token, which refuses them as no key and no number.
   void SkipByteOrderMark() {
     for (unsigned char b : kByteOrderMark) {
-      if (MbrIn.sgetc() != b) return;  // a partial mark is left to be refused as a token
-      MbrIn.sbumpc();
+      if (MbrIn.sgetc() != b) return;
+      MbrPartialMark += static_cast<char>(MbrIn.sbumpc());
     }
+    MbrPartialMark.clear();
   }
 
   std::streambuf& MbrIn;
   long long MbrLine = 1;
   bool MbrLineStarted = false;
+  std::string MbrPartialMark;
 };
 
-// A token that starts as a number does, or is one: it starts the cells, where
-// the cell rule reads or refuses it ("1e999", "12abc").
-bool LooksLikeNumber(const std::string& token) {
+// Words that stand for a missing cell, and the starts of the words of the
+// non-finite values: where a key is due, such a token starts the cells, which
+// the cell rule reads ("nan", "inf") or refuses ("null"), never an unknown key.
+const char* const kMissingCellWords[] = {"null", "na", "n/a", "none"};
+const char* const kNonFiniteWordStarts[] = {"nan", "inf"};
+
+// A token that starts as a number does, or is one, or spells a missing or
+// non-finite value: it starts the cells, where the cell rule reads or refuses it
+// ("1e999", "12abc", "null").
+bool StartsTheCells(const std::string& token) {
   const char c = token[0];
   double value;
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
-         TGridDialect::ReadNumber(token.data(), token.size(), value);
+  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+      TGridDialect::ReadNumber(token.data(), token.size(), value))
+    return true;
+  for (const char* word : kMissingCellWords)
+    if (SameWord(token.data(), token.size(), word)) return true;
+  for (const char* start : kNonFiniteWordStarts)
+    if (StartsWithWord(token, start)) return true;
+  return false;
 }
 
 bool FindKey(const std::string& token, TKey& key) {
@@ -152,6 +197,14 @@ long WholeNumber(const TValues& v, TKey key, const std::string& text) {
     throw TLineFault(v.line[static_cast<int>(key)],
                      std::string(KeyName(key)) + " " + Quoted(text) + " is not a whole number of cells");
   return static_cast<long>(value);
+}
+
+// A cell's width or height: above 0, so that every edge lies beyond the one
+// before it (a value that is not finite was refused as it was read).
+void RequirePositiveSize(const TValues& v, TKey key, const std::string& text) {
+  if (v.Has(key) && !(v.Get(key) > 0))
+    throw TLineFault(v.line[static_cast<int>(key)],
+                     std::string(KeyName(key)) + " " + Quoted(text) + " is not a positive number");
 }
 
 // Each of the axes' two ways of giving the corner, or the size, once at most.
@@ -196,9 +249,10 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
   long long endLine = 1;
   while (tokens.Next(token, firstOnLine)) {
     endLine = tokens.Line();
-    if (LooksLikeNumber(token)) {
-      // Where a key is due, a number starts the cells, on a line of its own or
-      // (as the canonical format allows) after the last header value.
+    if (StartsTheCells(token)) {
+      // Where a key is due, a number or the word of a missing value starts the
+      // cells, on a line of its own or (as the canonical format allows) after the
+      // last header value.
       header.firstCell = token;
       header.firstCellLine = tokens.Line();
       break;
@@ -216,8 +270,9 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
     const int k = static_cast<int>(key);
     if (v.Has(key)) throw TLineFault(tokens.Line(), std::string(KeyName(key)) + " is given twice");
     const long long keyLine = tokens.Line();
-    if (!tokens.Next(token, firstOnLine))
-      throw TLineFault(keyLine, std::string(KeyName(key)) + " has no value");
+    // The value stands on its key's line: the next line may already hold cells.
+    if (!tokens.MoreOnLine()) throw TLineFault(keyLine, std::string(KeyName(key)) + " has no value");
+    tokens.Next(token, firstOnLine);
     if (!ReadNumber(token.data(), token.size(), v.value[k]))
       throw TLineFault(tokens.Line(), "the value " + Quoted(token) + " of " + KeyName(key) + " is not a number");
     if (key != TKey::NoData && !std::isfinite(v.value[k]))
@@ -235,10 +290,13 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
   require(TKey::Nrows);
   header.ncols = WholeNumber(v, TKey::Ncols, texts[static_cast<int>(TKey::Ncols)]);
   header.nrows = WholeNumber(v, TKey::Nrows, texts[static_cast<int>(TKey::Nrows)]);
+  header.ncolsLine = v.line[static_cast<int>(TKey::Ncols)];
+  header.nrowsLine = v.line[static_cast<int>(TKey::Nrows)];
   RefuseBoth(v, TKey::CellSize, TKey::Dx);
   RefuseBoth(v, TKey::CellSize, TKey::Dy);
   RefuseBoth(v, TKey::XCorner, TKey::XCentre);
   RefuseBoth(v, TKey::YCorner, TKey::YCentre);
+  for (TKey size : {TKey::CellSize, TKey::Dx, TKey::Dy}) RequirePositiveSize(v, size, texts[static_cast<int>(size)]);
   if (v.Has(TKey::CellSize)) {
     header.dx = header.dy = v.Get(TKey::CellSize);
   } else {

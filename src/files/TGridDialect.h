@@ -11,6 +11,9 @@
 struct TVariantHeader {
   long ncols = 0;
   long nrows = 0;
+  // The lines of the ncols and nrows keys.
+  long long ncolsLine = 0;
+  long long nrowsLine = 0;
   // The south-western corner of the grid's outer cell edges: a centre given in
   // the header is moved out by half a cell; a missing corner reads as 0.
   double xllcorner = 0;
@@ -32,14 +35,18 @@ struct TVariantHeader {
 // readers accept besides the canonical ones.
 //
 // The header is the lines before the first line whose first token is a number
-// (or starts as one: "1e999" and "12abc" are cells, refused as such).
-// Keys are compared without regard to case and are letters and underscores; a
-// line starting with '#' is a comment; unknown keys are passed over with the rest
-// of their line. A known key takes the next token as its value (on the next line
-// when its own holds no more), so every canonical header reads as well. Required:
-// ncols and nrows as whole numbers, and the cell size as cellsize, dx and dy, or
-// xcellsize and ycellsize. Optional: xllcorner or xllcenter, yllcorner or
-// yllcenter, nodata_value or nodata. A UTF-8 byte-order mark is skipped.
+// (or starts as one: "1e999" and "12abc" are cells, refused as such), or spells a
+// missing or non-finite value: "null", "na", "n/a", "none" and any word that
+// starts with "nan" or "inf", in any letter case, which the cell rule then reads
+// or refuses. Keys are compared without regard to case and are letters and
+// underscores; a line starting with '#' is a comment; unknown keys are passed over
+// with the rest of their line. CR, LF and CRLF each end a line. A known key takes
+// the next token on its own line as its value; a key with nothing after it on its
+// line is refused, since the next line may hold cells. Required: ncols and nrows
+// as whole numbers, and the cell size as cellsize, dx and dy, or xcellsize and
+// ycellsize, each finite and above 0. Optional: xllcorner or xllcenter, yllcorner
+// or yllcenter, nodata_value or nodata. A UTF-8 byte-order mark is skipped; the
+// bytes of a partial one start the first token, which is refused.
 class TGridDialect {
  public:
   // The longest token accepted in a header, as in the cells.

@@ -300,9 +300,12 @@ TGridHeader TGridScanner::ReadHeader() {
 void TGridScanner::CheckEmptyGridExtent(const TGridHeader& header) {
   if (header.Cells() != 0) return;
   for (const auto& [name, extent] : {std::make_pair("ncols", header.ncols), std::make_pair("nrows", header.nrows)})
-    if (extent > kMaxEmptyGridExtent)
-      ThrowMessage(std::string("File format error: ") + name + " " + std::to_string(extent) +
-                   " is too large for a grid without cells (at most " + std::to_string(kMaxEmptyGridExtent) + ")");
+    if (extent > kMaxEmptyGridExtent) ThrowMessage(std::string("File format error: ") + EmptyGridExtentFault(name, extent));
+}
+
+std::string TGridScanner::EmptyGridExtentFault(const char* key, long extent) {
+  return std::string(key) + " " + std::to_string(extent) + " is too large for a grid without cells (at most " +
+         std::to_string(kMaxEmptyGridExtent) + ")";
 }
 
 void TGridScanner::ThrowMessage(const std::string& text) {

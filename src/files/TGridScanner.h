@@ -64,6 +64,9 @@ class TGridScanner {
   // Refuses a grid without cells wider or taller than kMaxEmptyGridExtent, with
   // the reader's format message; ReadHeader does so for the canonical header.
   static void CheckEmptyGridExtent(const TGridHeader& header);
+  // What is wrong with a grid without cells whose `key` ("ncols" or "nrows") is
+  // `extent`, beyond kMaxEmptyGridExtent.
+  static std::string EmptyGridExtentFault(const char* key, long extent);
 
   // Throws a message built for one failure, as a pointer to its characters,
   // which stay valid until the next such message of this thread.

@@ -80,6 +80,10 @@ TEST(LoadARCGISFileVariant, RefusesWhatAMapCannotHoldAndMalformedText) {
        "File format error: cell value \"12abc\" at row 1, column 2 is not a number"},
       {"ncols 2\nnrows 2\ncellsize 1\n1 2 3\n", "Unexpected end of file found in TARCGISFileTools::LoadARCGISFile"},
       {"ncols 2\nnrows 2\ncellsize 1\n", "Unexpected end of file found in TARCGISFileTools::LoadARCGISFile"},
+      {"ncols 2\nnrows 2\ncellsize 1\nnodata -9999\nnull 5\n7 8\n1 2\n",
+       "File format error: cell value \"null\" at row 1, column 1 is not a number"},
+      {"ncols 3\nnrows 1\ncellsize 1\nnodata_value\n1 2 3 4\n", "File format error: line 4: nodata_value has no value"},
+      {"ncols 1\nnrows 1\ncellsize -2\n5\n", "File format error: line 3: cellsize \"-2\" is not a positive number"},
       {"ncols 70000\nnrows 0\ncellsize 1\n",
        "File format error: ncols 70000 is too large for a grid without cells (at most 65536)"},
   };

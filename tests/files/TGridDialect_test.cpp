@@ -47,9 +47,13 @@ TEST(GridDialect, ReadsTheHeaderVariants) {
        "\xef\xbb\xbf# made by hand\r\nncols 1\r\n\r\nPROJECTION UTM 33 north\r\nnrows 1\r\n#\r\ncellsize 1\r\n"
        "nodata_value nan\r\n  nan\r\n",
        1, 1, 0, 0, 1, 1, true, NAN, "nan", 9},
-      {"values on the next line and cells after the last one, as the canonical format allows",
-       "ncols\n1\nnrows 1 xllcorner 0 yllcorner 0 cellsize 1 NODATA_value -9999 8\n", 1, 1, 0, 0, 1, 1, true, -9999,
-       "8", 3},
+      {"several pairs on a line and cells after the last value, as the canonical format allows",
+       "ncols 1\nnrows 1 xllcorner 0 yllcorner 0 cellsize 1 NODATA_value -9999 8\n", 1, 1, 0, 0, 1, 1, true, -9999,
+       "8", 2},
+      {"lone CR line ends end comments and unknown keys",
+       "# made by hand\rncols 1\rPROJECTION UTM\rnrows 1\r\rcellsize 2\r7\r", 1, 1, 0, 0, 2, 2, false, 0, "7", 7},
+      {"a word of a missing value starts the cells",
+       "ncols 2\nnrows 2\ncellsize 1\nnodata -9999\nnull 5\n7 8\n1 2\n", 2, 2, 0, 0, 1, 1, true, -9999, "null", 5},
       {"whole numbers written as reals", "ncols 2.0\nnrows 1e1\ncellsize 1\n", 2, 10, 0, 0, 1, 1, false, 0, "", 0},
   };
   for (const Case& c : cases) {
@@ -92,11 +96,36 @@ TEST(GridDialect, RefusesWithTheLineAndWhatWasFound) {
       {"ncols 2\nnrows 1\ncellsize 1\nxllcorner 0\nxllcenter 0\n", "5: both xllcorner and xllcenter are given"},
       {"ncols 2\nNCOLS 2\n", "2: ncols is given twice"},
       {"ncols 2\nnrows", "2: nrows has no value"},
+      {"ncols\n1\nnrows 1\ncellsize 1\n", "1: ncols has no value"},
+      {"ncols 3\nnrows 1\ncellsize 1\nnodata_value\n1 2 3 4\n", "4: nodata_value has no value"},
+      {"ncols 2\r\nnrows 1\r\nNODATA_value \r\n1 2\r\n", "3: nodata_value has no value"},
+      {"ncols 2\nnrows 1\ncellsize 0\n", "3: cellsize \"0\" is not a positive number"},
+      {"ncols 2\nnrows 1\ndx 1\ndy -0.5\n", "4: dy \"-0.5\" is not a positive number"},
+      {"ncols 2\nnrows 1\ndx -0\ndy 1\n", "3: dx \"-0\" is not a positive number"},
+      {"ncols 2\nnrows 1\ncellsize nan\n", "3: the value \"nan\" of cellsize is not finite"},
+      {"# c\rncols 2\rjunk key\r\rNROWS2\r", "5: \"NROWS2\" is not a header key or a number"},
+      {"\xef\xbbncols 2\n", "1: \"\\xef\\xbbncols\" is not a header key or a number"},
+      {"\xef\nncols 2\n", "1: \"\\xef\" is not a header key or a number"},
       {"ncols 2\n,270E+01\n", "2: \",270E+01\" is not a header key or a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Fault(c.text), c.fault);
+  }
+}
+
+TEST(GridDialect, AWordOfAMissingOrNonFiniteValueStartsTheCellsNeverAKey) {
+  for (const char* word : {"null", "NULL", "NA", "na", "N/A", "none", "None", "nan", "NaN", "nanq", "NAN(1)", "inf",
+                           "Infinity", "infinite", "info", "-nan", "+Inf"}) {
+    SCOPED_TRACE(word);
+    const TVariantHeader h = Read(std::string("ncols 1\nnrows 1\ncellsize 1\n") + word + " 5\n");
+    EXPECT_EQ(h.firstCell, word);
+    EXPECT_EQ(h.firstCellLine, 4);
+  }
+  // Other words are unknown keys, passed over with their line.
+  for (const char* word : {"nodatum", "n_a", "nul", "in", "units"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(Read(std::string("ncols 1\nnrows 1\ncellsize 1\n") + word + " 5\n7\n").firstCell, "7");
   }
 }
 
