@@ -10,6 +10,7 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GridTallyVersion.h"
@@ -24,6 +25,8 @@ namespace {
 const char* const kProgram = "gridcensus";
 const char* const kUsage = "Usage: gridcensus [OPTION]... [FILE]...";
 const char* const kWriteFailed = "Unable to write the results to standard output";
+const char* const kTerminalInput = "no FILE, and standard input is a terminal: name a FILE, or - to read the terminal";
+const char* const kAfterName = ": ";
 
 // One value's cells, and their area.
 struct TRun {
@@ -138,12 +141,36 @@ void CountOneAndPrint(std::ostream& out, const TCensusOptions& options, TInputCe
   printer.Finish();
 }
 
+// A failure of the input `name`, under --strict, as "gridcensus: FILE: message".
+std::string InInput(const std::string& name, std::string_view message) {
+  const std::string shown = name == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : name;
+  return std::string(kProgram) + kAfterName + shown + kAfterName + std::string(message);
+}
+
+// Reads and counts one input. Under --strict its faults are gridtally's messages,
+// which stand alone and name no file: with one input that is gridtally's report,
+// with several it would not say which input failed, so there they name it.
+std::unique_ptr<TInputCensus> ReadInput(const std::string& name, const TCensusOptions& options,
+                                        TInputsProgress& progress) {
+  const bool named = options.strict && options.files.size() > 1;
+  try {
+    return std::make_unique<TInputCensus>(name, options.strict, progress.ForInput());
+  } catch (const char* message) {
+    if (!named) throw;
+    throw InInput(name, message);
+  } catch (const std::string& message) {
+    if (!named) throw;
+    throw InInput(name, message);
+  }
+}
+
 void CountAndPrint(std::ostream& out, const TCensusOptions& options, TInputsProgress& progress) {
   const auto& files = options.files;
   std::vector<TRun> runs;
   TRun nan{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   for (const std::string& name : files) {
-    TInputCensus census(name, options.strict, progress.ForInput());
+    const std::unique_ptr<TInputCensus> input = ReadInput(name, options, progress);
+    TInputCensus& census = *input;
     // One input's lines are written as its walk goes, unless shares leaving out
     // a number's cells need their count before the first line.
     const bool sharesNeedCount =
@@ -168,13 +195,20 @@ void CountAndPrint(std::ostream& out, const TCensusOptions& options, TInputsProg
 
 }  // namespace
 
-int TCensusCommand::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool showProgress) {
+int TCensusCommand::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool showProgress,
+                        bool terminalInput) {
   TCensusOptions options;
   std::unique_ptr<TInputsProgress> progress;
   // Everything from the options on is guarded: even building the parser may
   // find the memory exhausted.
   try {
     options = TCensusOptions::Read(argc, argv);
+    // Grids are not typed: with no FILE, a terminal on standard input means the
+    // FILE was forgotten, and waiting on it in silence would look like a hang.
+    if (options.action == TCensusOptions::TAction::Count && options.files.empty() && terminalInput) {
+      options.action = TCensusOptions::TAction::Misuse;
+      options.misuse = kTerminalInput;
+    }
     switch (options.action) {
       case TCensusOptions::TAction::Help:
         out << TCensusOptions::Help() << std::flush;
@@ -197,8 +231,8 @@ int TCensusCommand::Run(int argc, const char* const* argv, std::ostream& out, st
     return kSuccess;
   } catch (...) {
     if (progress) progress->Erase();
-    // gridtally's own messages stand alone under --strict, others follow the
-    // program's name.
+    // gridtally's own messages stand alone under --strict (named by ReadInput
+    // among several inputs), others follow the program's name.
     TFailureReport::Current(err, kProgram, !options.strict);
     return kFailure;
   }

@@ -18,7 +18,9 @@ class TCensusCommand {
   // every failure is one line on `err`. Returns the exit status: 0, 1 after a
   // reported failure, 2 for wrong usage. Help and version go to `out` with status
   // 0. With `showProgress` (for a terminal), a reading that takes more than a
-  // second gets gridtally's progress line on `err`, over all the inputs.
-  static int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                 bool showProgress = false);
+  // second gets gridtally's progress line on `err`, over all the inputs. With
+  // `terminalInput` (standard input is a terminal), naming no FILE is wrong
+  // usage; "-" still reads the terminal.
+  static int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool showProgress = false,
+                 bool terminalInput = false);
 };

@@ -3,8 +3,11 @@
 #include <getopt.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+
+#include "TInputCensus.h"
 
 namespace {
 const int kMinDigits = 1;
@@ -139,5 +142,9 @@ TCensusOptions TCensusOptions::Read(int argc, const char* const* argv) {
     options.files.emplace_back(argv[first++]);
   }
   if (options.layout.exact && digitsGiven) return Misused("--exact and --digits exclude each other");
+  // Standard input can be read only once: a second "-" would find it used up.
+  const std::string standardInput = TInputCensus::kStandardInput;
+  if (std::count(options.files.begin(), options.files.end(), standardInput) > 1)
+    return Misused("standard input \"" + standardInput + "\" is named more than once");
   return options;
 }

@@ -34,6 +34,9 @@ TCensusPrinter::TCensusPrinter(std::ostream& out, const TLayout& layout, long lo
 TCensusPrinter::~TCensusPrinter() = default;
 
 void TCensusPrinter::Number(double value) {
+  // An area can pass the largest double; JSON has no number for that, so it is
+  // written as a non-finite value is.
+  if (!std::isfinite(value)) return Value(value, MbrLayout.format == TFormat::Json);
   char text[TNumberText::kBufferSize];
   MbrText.append(text, TNumberText::FormatGeneral(value, kDerivedDigits, text));
 }

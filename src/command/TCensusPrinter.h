@@ -28,7 +28,8 @@ class TCensusPrinter {
   TCensusPrinter(const TCensusPrinter&) = delete;
   TCensusPrinter& operator=(const TCensusPrinter&) = delete;
 
-  // One value; NaN is written "nan" (a string in JSON), as are the infinities.
+  // One value; NaN is written "nan" (a string in JSON), as are the infinities, and
+  // so is a share or an area that is not finite.
   void Line(double value, long long count, double area);
   // Writes what is buffered and ends the list.
   void Finish();

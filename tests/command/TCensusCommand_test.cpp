@@ -1,8 +1,15 @@
 #include "TCensusCommand.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GridTallyVersion.h"
@@ -36,6 +43,55 @@ Outcome Shell(const std::string& command, const TempDir& dir) {
   const std::string out = dir.Path("out"), err = dir.Path("err");
   const int raw = std::system((command + " >" + out + " 2>" + err).c_str());
   return {WEXITSTATUS(raw), ReadFile(out), ReadFile(err)};
+}
+
+// Runs the built program with a pseudo-terminal as standard input, typing `typed`
+// into it, standard output and error into files of `dir`. A program still
+// waiting after the deadline is stopped and reported with status -1. Returns
+// false when no pseudo-terminal can be had.
+bool RunOnTerminal(const std::vector<std::string>& args, const std::string& typed, const TempDir& dir,
+                   Outcome& outcome) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0) return false;
+  const char* name = ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0 ? ::ptsname(terminal) : nullptr;
+  const int input = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY) : -1;
+  if (input < 0 || ::isatty(input) != 1) {
+    if (input >= 0) ::close(input);
+    ::close(terminal);
+    return false;
+  }
+  const std::string outPath = dir.Path("tty-out"), errPath = dir.Path("tty-err");
+  std::vector<char*> argv = {const_cast<char*>(GRIDCENSUS_EXE)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(input);
+  ::close(out);
+  ::close(err);
+  if (!typed.empty()) {
+    EXPECT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  }
+  int raw = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t ended = 0;
+  while ((ended = ::waitpid(child, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &raw, 0);
+  }
+  ::close(terminal);
+  outcome = {ended == child && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(outPath), ReadFile(errPath)};
+  return true;
 }
 
 const char* const kCanonical =
@@ -137,6 +193,7 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
   const std::string few = dir.Write("few.asc", "ncols 2\nnrows 2\ncellsize 1\n1 2\n3\n\n");
   const std::string badFirst = dir.Write("first.asc", "ncols 2\nnrows 1\ncellsize 1\n\n1e999 1\n");
   const std::string variant = dir.Write("variant.asc", "NCOLS 1\nnrows 1\ncellsize 1\n1\n");
+  const std::string canonical = dir.Write("canonical.asc", kCanonical);
   const Case cases[] = {
       {{valley}, 1, "gridcensus: " + valley + ":2: \"NROWS2\" is not a header key or a number\n"},
       {{comma}, 1, "gridcensus: " + comma + ":6: cell value \"1,5\" at row 2, column 2 is not a number\n"},
@@ -147,6 +204,14 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
       {{missing}, 1, "gridcensus: Unable to open file " + missing + "\n"},
       {{"--strict", variant}, 1, "File format error: expected to find ncols tag\n"},
       {{"--strict", few}, 1, "File format error: expected to find xllcorner tag\n"},
+      // Among several inputs, gridtally's messages say which one failed.
+      {{"--strict", canonical, variant},
+       1,
+       "gridcensus: " + variant + ": File format error: expected to find ncols tag\n"},
+      {{"--strict", canonical, missing}, 1, "gridcensus: " + missing + ": Unable to open file " + missing + "\n"},
+      {{canonical, "-", "--", "-"},
+       2,
+       "Usage: gridcensus [OPTION]... [FILE]... (standard input \"-\" is named more than once)\n"},
       {{"--digits", "0", variant},
        2,
        "Usage: gridcensus [OPTION]... [FILE]... (--digits: \"0\" is not a whole number from 1 to 17)\n"},
@@ -207,5 +272,74 @@ TEST(GridcensusCommand, ReadsStandardInputPlainOrCompressed) {
   const Outcome o = Shell("printf 'ncols 1\\nnrows 1\\ncellsize 1\\n1x\\n' | " + exe, dir);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "gridcensus: standard input:4: cell value \"1x\" at row 1, column 1 is not a number\n");
+  const Outcome strict = Shell(
+      "cat " + dir.Write("v.asc", "NCOLS 1\nnrows 1\ncellsize 1\n1\n") + " | " + exe + " --strict " + grid + " -", dir);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, "gridcensus: standard input: File format error: expected to find ncols tag\n");
+}
+
+TEST(GridcensusCommand, NoFileAtATerminalIsWrongUsage) {
+  // Grids are not typed in: with no FILE, a terminal on standard input is refused
+  // at once, where the program would wait on it in silence. "-" still reads it, and
+  // a FILE is read as ever.
+  const std::string refused =
+      "Usage: gridcensus [OPTION]... [FILE]... (no FILE, and standard input is a terminal: name a FILE, or - to "
+      "read the terminal)\n";
+  const char* argv[] = {"gridcensus", "-p"};
+  std::ostringstream out, err;
+  EXPECT_EQ(TCensusCommand::Run(2, argv, out, err, false, true), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), refused);
+
+  TempDir dir;
+  const std::string grid = dir.Write("g.asc", kCanonical);
+  struct Case {
+    std::vector<std::string> args;
+    std::string typed;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {{}, "", {2, "", refused}},
+      // Control-D at the start of a line ends the terminal's input.
+      {{"-"}, "ncols 2\nnrows 1\ncellsize 1\n5 -0\n\x04", {0, "-0 1\n5 1\n", ""}},
+      {{grid}, "", {0, Tally(grid).out, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no argument" : c.args.front());
+    Outcome o;
+    if (!RunOnTerminal(c.args, c.typed, dir, o)) GTEST_SKIP() << "no pseudo-terminal to be had";
+    EXPECT_EQ(o.status, c.expected.status) << "-1: still waiting on the terminal";
+    EXPECT_EQ(o.out, c.expected.out);
+    EXPECT_EQ(o.err, c.expected.err);
+  }
+}
+
+TEST(GridcensusCommand, AnAreaPastTheLargestDoubleIsStillJson) {
+  // Two cells of 1e154 by 1e154 cover 2e308, past the largest double: JSON has no
+  // number for that, so the area is written as a non-finite value is, a string.
+  TempDir dir;
+  const std::string two = dir.Write("two.asc", "ncols 2\nnrows 1\ncellsize 1e154\n3 3\n");
+  const std::string one = dir.Write("one.asc", "ncols 1\nnrows 1\ncellsize 1e154\n3\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"--format", "json", "-a", "-p", two},
+       "[\n{\"value\": 3, \"count\": 2, \"percent\": 100, \"area\": \"inf\"}\n]\n"},
+      // The sum of two tiles' areas.
+      {{"--format", "json", "-a", one, one}, "[\n{\"value\": 3, \"count\": 2, \"area\": \"inf\"}\n]\n"},
+      {{"--format", "json", "--exact", "-a", two}, "[\n{\"value\": 3, \"count\": 2, \"area\": \"inf\"}\n]\n"},
+      // Text and CSV write it as the values are written there.
+      {{"-a", two}, "3 2 inf\n"},
+      {{"--format", "csv", "-a", one, one}, "value,count,area\n3,2,inf\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.args.front());
+    const Outcome o = Census(c.args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, "");
+  }
 }
 }  // namespace
