@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
+
+#include "TDescriptorSource.h"
 
 #include "TTwoThreads.h"
 
@@ -18,15 +21,23 @@ long long CountPart(TGridFileParts::TPart& part, long long cells, TCellCensus& c
 }  // namespace
 
 TGridFileCensus::TGridFileCensus(const std::string& name, std::function<void(unsigned long long)> onRead,
+                                 long long split)
+    : TGridFileCensus(TDescriptorSource(name), std::move(onRead), split) {}
+
+TGridFileCensus::TGridFileCensus(const TDescriptorSource& file, std::function<void(unsigned long long)> onRead,
                                  long long split) {
-  TGridFileParts parts(name, split);
+  TGridFileParts parts(file, split);
   Count(parts, onRead);
 }
 
 TGridFileCensus::TGridFileCensus(const std::string& name, const TGridHeader& header, long long cellsStart,
                                  const TCellRule& rule, std::function<void(unsigned long long)> onRead, long long split)
+    : TGridFileCensus(TDescriptorSource(name), header, cellsStart, rule, std::move(onRead), split) {}
+
+TGridFileCensus::TGridFileCensus(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
+                                 const TCellRule& rule, std::function<void(unsigned long long)> onRead, long long split)
     : MbrFirst(rule), MbrSecond(rule) {
-  TGridFileParts parts(name, header, cellsStart, split);
+  TGridFileParts parts(file, header, cellsStart, split);
   Count(parts, onRead);
 }
 

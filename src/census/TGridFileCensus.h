@@ -8,6 +8,8 @@
 #include "TCellCensus.h"
 #include "TGridFileParts.h"
 
+class TDescriptorSource;
+
 // Counts the cell values of one grid file. A large regular file is read in two
 // parts at once (TGridFileParts), each on a thread of its own and into a census
 // of its own; the walk merges the two. A failure is the one that a reading from
@@ -16,16 +18,24 @@ class TGridFileCensus {
  public:
   static constexpr long long kAutomaticSplit = TGridFileParts::kAutomaticSplit;
 
-  // Reads and checks the whole file and counts its cells; throws the reader's
-  // messages. `split` is as for TGridFileParts. `onRead`, when given, is called
-  // with the number of bytes read so far, from one thread at a time.
+  // Opens the named file once, reads and checks the whole of it and counts its
+  // cells; throws the reader's messages. `split` is as for TGridFileParts.
+  // `onRead`, when given, is called with the number of bytes read so far, from
+  // one thread at a time.
   explicit TGridFileCensus(const std::string& name, std::function<void(unsigned long long)> onRead = nullptr,
+                           long long split = kAutomaticSplit);
+  // The same for a file already open, read from where its input starts through
+  // that opening alone.
+  explicit TGridFileCensus(const TDescriptorSource& file, std::function<void(unsigned long long)> onRead = nullptr,
                            long long split = kAutomaticSplit);
 
   // The same for a file whose header was read by another reader: cells of the
-  // header's size start `cellsStart` bytes into the file and are read by `rule`.
+  // header's size start `cellsStart` bytes into the input and are read by `rule`.
   TGridFileCensus(const std::string& name, const TGridHeader& header, long long cellsStart, const TCellRule& rule,
                   std::function<void(unsigned long long)> onRead = nullptr, long long split = kAutomaticSplit);
+  TGridFileCensus(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
+                  const TCellRule& rule, std::function<void(unsigned long long)> onRead = nullptr,
+                  long long split = kAutomaticSplit);
 
   // The NaN cells, which the walk leaves out.
   long NaNCount() const { return MbrFirst.NaNCount() + MbrSecond.NaNCount(); }

@@ -77,7 +77,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
 
   if (input.IsPlainRegularFile()) {
     try {
-      MbrCanonical = std::make_unique<TGridFileCensus>(name, onRead);
+      MbrCanonical = std::make_unique<TGridFileCensus>(input.Source(), onRead);
       return;
     } catch (const std::bad_alloc&) {
       throw;
@@ -94,7 +94,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
       layout.ncols = ncols;
       layout.nrows = MbrCells / ncols;
       const long long cellsStart = input.Text().Offset() - static_cast<long long>(firstCell.size());
-      MbrParts = std::make_unique<TGridFileCensus>(name, layout, cellsStart, rule, onRead);
+      MbrParts = std::make_unique<TGridFileCensus>(input.Source(), layout, cellsStart, rule, onRead);
       return;
     } catch (const std::bad_alloc&) {
       throw;

@@ -1,17 +1,19 @@
 #include "TARCGISFileTools.h"
 
 #include <algorithm>
-#include <fstream>
+#include <ios>
+#include <istream>
 #include <memory>
 
 #include "ReleaseAll.h"
 #include "TAxis.h"
 #include "TAxisTools.h"
+#include "TDescriptorBuffer.h"
+#include "TDescriptorSource.h"
 #include "TGridDialect.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
 #include "TGridWriter.h"
-#include "TInputFile.h"
 #include "TLineFault.h"
 #include "TMap.h"
 #include "TOutputFile.h"
@@ -26,6 +28,8 @@ const char* const kWriteWithoutAxes = "Map has no axes in TARCGISFileTools::Writ
 const char* const kListWithoutAxes = "Map has no axes in TARCGISFileTools::WriteFileList";
 const char* const kListSizes = "Size of map list and filename list do not match in TARCGISFileTools::WriteFileList";
 const char kValueSeparator = ' ';
+const char* const kStreamReadFailed = "Unable to read the stream in TARCGISFileTools::LoadARCGISFile";
+const char* const kVariantStreamReadFailed = "Unable to read the stream in TARCGISFileTools::LoadARCGISFileVariant";
 const char* const kUnequalCellSides =
     "File format error: dx and dy differ; a map has one cell size in TARCGISFileTools::LoadARCGISFileVariant";
 
@@ -95,15 +99,14 @@ std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long 
   SetEdgeAxes(*map, h);
   return map;
 }
-}  // namespace
 
-TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
+std::unique_ptr<TMap> LoadCanonical(std::istream& stream) {
   TGridScanner scanner(stream);
   const TGridHeader h = scanner.ReadHeader();
-  return ReadMap(scanner, h, 0, TGridScanner::ParseCell).release();
+  return ReadMap(scanner, h, 0, TGridScanner::ParseCell);
 }
 
-TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
+std::unique_ptr<TMap> LoadVariant(std::istream& stream) {
   TVariantHeader v;
   try {
     v = TGridDialect::ReadHeader(*stream.rdbuf());
@@ -122,18 +125,40 @@ TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
   TGridScanner scanner(stream);
   // The header's reading took the first cell's token; the others follow.
   const long long first = v.firstCell.empty() || h.Cells() == 0 ? 0 : 1;
-  return ReadMap(scanner, h, first, TGridDialect::ParseCell, v.firstCell).release();
+  return ReadMap(scanner, h, first, TGridDialect::ParseCell, v.firstCell);
+}
+
+// A caller's stream may throw its own failure where it cannot read (a file
+// stream opened on a directory does); it becomes the documented one.
+template <class Load>
+TMap* LoadFromStream(Load load, std::istream& stream, const char* readFailed) {
+  try {
+    return load(stream).release();
+  } catch (const std::ios_base::failure&) {
+    throw readFailed;
+  }
+}
+}  // namespace
+
+TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
+  return LoadFromStream(LoadCanonical, stream, kStreamReadFailed);
+}
+
+TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
+  return LoadFromStream(LoadVariant, stream, kVariantStreamReadFailed);
 }
 
 TMap* TARCGISFileTools::LoadARCGISFileVariant(std::string fileName) {
   TGridInput input(fileName);
   std::istream stream(&input.Text());
-  return LoadARCGISFileVariant(stream);
+  return LoadVariant(stream).release();
 }
 
 TMap* TARCGISFileTools::LoadARCGISFile(std::string fileName) {
-  TInputFile file(fileName);
-  return LoadARCGISFile(file.Stream());
+  const TDescriptorSource file(fileName);
+  TDescriptorBuffer buffer(file);
+  std::istream stream(&buffer);
+  return LoadCanonical(stream).release();
 }
 
 std::vector<TMap*> TARCGISFileTools::LoadFileList(std::vector<std::string> fileNames) {

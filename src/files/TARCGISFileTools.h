@@ -25,12 +25,16 @@ class TARCGISFileTools {
   // no-data number, a cell token that is not wholly one decimal number or is
   // longer than 1024 characters, a negative ncols or nrows, and a grid without
   // cells wider or taller than 65536 are refused with "File format error: ..."
-  // messages that say what was found and where. Memory grows with the values
-  // actually read, never with what the header merely declares.
+  // messages that say what was found and where. A stream that cannot be read
+  // (one whose buffer throws std::ios_base::failure, as a file stream opened on a
+  // directory does) throws "Unable to read the stream in
+  // TARCGISFileTools::LoadARCGISFile". Memory grows with the values actually read,
+  // never with what the header merely declares.
   static TMap* LoadARCGISFile(std::istream& stream);
 
   // Opens the named file (a directory counts as a file that cannot be opened),
   // reads it with the stream form and closes it again. The caller owns the map.
+  // A read that fails throws the std::string "Unable to read " + name.
   static TMap* LoadARCGISFile(std::string fileName);
 
   // Reads one grid as other programs write it, from the stream's current position,
@@ -45,13 +49,16 @@ class TARCGISFileTools {
   // "File format error: line 2: "NROWS2" is not a header key or a number"),
   // "File format error: dx and dy differ; a map has one cell size in
   // TARCGISFileTools::LoadARCGISFileVariant", and LoadARCGISFile's messages for
-  // the cells. LoadARCGISFile stays the strict reader of the canonical header.
+  // the cells; a stream that cannot be read throws "Unable to read the stream in
+  // TARCGISFileTools::LoadARCGISFileVariant". LoadARCGISFile stays the strict
+  // reader of the canonical header.
   static TMap* LoadARCGISFileVariant(std::istream& stream);
 
   // Opens the named file and reads it with the stream form; a file whose name
   // ends in ".gz" or whose bytes start with gzip's magic is decompressed as it is
-  // read. Throws the std::string "Unable to open file " + name, or "Unable to
-  // decompress " + name + ": " + reason for damaged compressed data.
+  // read. Throws the std::string "Unable to open file " + name, "Unable to read "
+  // + name for a read that fails, or "Unable to decompress " + name + ": " +
+  // reason for damaged compressed data.
   static TMap* LoadARCGISFileVariant(std::string fileName);
 
   // Loads each file in order with the file form; on any failure the maps already

@@ -29,8 +29,10 @@ TDescriptorSource::TDescriptorSource(int descriptor, bool owned, std::string nam
     : MbrDescriptor(descriptor), MbrOwned(owned), MbrName(std::move(name)) {
   struct stat info;
   if (MbrDescriptor != kNoDescriptor && ::fstat(MbrDescriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-    MbrRegular = true;
+    const off_t start = ::lseek(MbrDescriptor, 0, SEEK_CUR);
+    MbrRegular = start >= 0;
     MbrSize = static_cast<long long>(info.st_size);
+    MbrStart = start >= 0 ? static_cast<long long>(start) : 0;
   }
 }
 
@@ -40,6 +42,7 @@ TDescriptorSource::TDescriptorSource(TDescriptorSource&& other) noexcept
       MbrName(std::move(other.MbrName)),
       MbrRegular(other.MbrRegular),
       MbrSize(other.MbrSize),
+      MbrStart(other.MbrStart),
       MbrBytesRead(other.MbrBytesRead) {}
 
 TDescriptorSource::~TDescriptorSource() {

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "TInputFile.h"
+#include "TDescriptorSource.h"
 
 namespace {
 const char* const kChangedWhileRead = "The file changed while it was read: ";
 }  // namespace
 
-// What tells one state of a file from another: the same file, unchanged, has the
-// same identity.
+// What tells one state of an open file from another: the same file, unchanged,
+// has the same identity.
 struct TGridFileParts::TIdentity {
   bool regular = false;
   dev_t device = 0;
@@ -20,9 +20,9 @@ struct TGridFileParts::TIdentity {
   long long modifiedSeconds = 0;
   long modifiedNanoseconds = 0;
 
-  explicit TIdentity(const std::string& name) {
+  explicit TIdentity(const TDescriptorSource& file) {
     struct stat info;
-    if (::stat(name.c_str(), &info) != 0) return;
+    if (::fstat(file.Descriptor(), &info) != 0) return;
     regular = S_ISREG(info.st_mode);
     device = info.st_dev;
     inode = info.st_ino;
@@ -39,27 +39,27 @@ struct TGridFileParts::TIdentity {
 
 TGridFileParts::TPart::~TPart() = default;
 
-TGridFileParts::TGridFileParts(const std::string& name, long long split)
-    // Taken before the first opening: the second opening must find the same.
-    : MbrName(name), MbrIdentity(std::make_unique<TIdentity>(name)), MbrFirst(new TPart) {
-  TGridScanner& scanner = OpenFirst(0);
-  MbrHeader = scanner.ReadHeader();
-  Divide(scanner.Consumed(), split);
+TGridFileParts::TGridFileParts(const TDescriptorSource& file, long long split)
+    : MbrFile(file), MbrIdentity(std::make_unique<TIdentity>(file)), MbrFirst(NewPart(0)) {
+  MbrHeader = MbrFirst->MbrScanner->ReadHeader();
+  Divide(MbrFirst->MbrScanner->Consumed(), split);
 }
 
-TGridFileParts::TGridFileParts(const std::string& name, const TGridHeader& header, long long cellsStart,
+TGridFileParts::TGridFileParts(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
                                long long split)
-    : MbrName(name), MbrIdentity(std::make_unique<TIdentity>(name)), MbrFirst(new TPart), MbrHeader(header) {
-  OpenFirst(cellsStart);
+    : MbrFile(file), MbrIdentity(std::make_unique<TIdentity>(file)), MbrFirst(NewPart(cellsStart)),
+      MbrHeader(header) {
+  MbrBase = cellsStart;
   Divide(cellsStart, split);
 }
 
-TGridScanner& TGridFileParts::OpenFirst(long long offset) {
-  MbrFirst->MbrFile = std::make_unique<TInputFile>(MbrName);
-  if (offset > 0) MbrFirst->MbrFile->Stream().seekg(offset);
-  MbrFirst->MbrScanner = std::make_unique<TGridScanner>(MbrFirst->MbrFile->Stream());
-  MbrBase = offset;
-  return *MbrFirst->MbrScanner;
+std::unique_ptr<TGridFileParts::TPart> TGridFileParts::NewPart(long long offset) const {
+  std::unique_ptr<TPart> part(new TPart);
+  part->MbrBuffer = std::make_unique<TDescriptorBuffer>(MbrFile);
+  part->MbrStream = std::make_unique<std::istream>(part->MbrBuffer.get());
+  if (offset > 0) part->MbrStream->seekg(offset);
+  part->MbrScanner = std::make_unique<TGridScanner>(*part->MbrStream);
+  return part;
 }
 
 void TGridFileParts::Divide(long long cellsStart, long long split) {
@@ -83,11 +83,8 @@ TGridFileParts::~TGridFileParts() = default;
 
 std::unique_ptr<TGridFileParts::TPart> TGridFileParts::OpenSecond(
     const std::function<void(unsigned long long)>& onRead) const {
-  std::unique_ptr<TPart> part(new TPart);
-  part->MbrFile = std::make_unique<TInputFile>(MbrName);
-  if (!(TIdentity(MbrName) == *MbrIdentity)) throw std::string(kChangedWhileRead) + MbrName;
-  part->MbrFile->Stream().seekg(MbrCellsStart);
-  part->MbrScanner = std::make_unique<TGridScanner>(part->MbrFile->Stream());
+  if (!(TIdentity(MbrFile) == *MbrIdentity)) throw std::string(kChangedWhileRead) + MbrFile.Name();
+  std::unique_ptr<TPart> part = NewPart(MbrCellsStart);
   const auto before = static_cast<unsigned long long>(MbrSplit - MbrCellsStart);
   part->MbrScanner->OnRead([onRead, before](unsigned long long bytes) { onRead(bytes > before ? bytes - before : 0); });
   part->MbrNcols = MbrHeader.ncols;
@@ -97,5 +94,6 @@ std::unique_ptr<TGridFileParts::TPart> TGridFileParts::OpenSecond(
 }
 
 void TGridFileParts::CheckJoin(long long firstReached, const TPart& second) const {
-  if (firstReached != std::min(second.MbrFirst, MbrHeader.Cells())) throw std::string(kChangedWhileRead) + MbrName;
+  if (firstReached != std::min(second.MbrFirst, MbrHeader.Cells()) || !(TIdentity(MbrFile) == *MbrIdentity))
+    throw std::string(kChangedWhileRead) + MbrFile.Name();
 }

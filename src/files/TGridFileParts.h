@@ -1,20 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <string>
 
+#include "TDescriptorBuffer.h"
 #include "TGridHeader.h"
 #include "TGridScanner.h"
 
-class TInputFile;
+class TDescriptorSource;
 
-// A grid file read in one part, or in two parts at once. The first part is read
-// by the scanner that read the header. The second is read through a second
-// opening of the same file, which first counts the tokens before its part, so
-// that its cells get their places in the grid and it stops where the grid stops.
-// The two openings must find the same file, unchanged, and the parts must meet
-// exactly: where the first stopped, the second began.
+// A grid file read in one part, or in two parts at once. Both parts read the one
+// opening of the file they are given, each through a buffer of its own at its
+// own offsets, so no name is ever opened again and the second part reads the very
+// bytes the first does. The first part is read by the scanner that read the
+// header. The second first counts the tokens before its part, so that its cells
+// get their places in the grid and it stops where the grid stops. The file must
+// stay unchanged while it is read, and the parts must meet exactly: where the
+// first stopped, the second began.
 class TGridFileParts {
  public:
   // Files with fewer bytes of cells than this are read in one part.
@@ -49,8 +53,9 @@ class TGridFileParts {
     friend class TGridFileParts;
     TPart() = default;
 
-    // Declared before the scanner that reads it.
-    std::unique_ptr<TInputFile> MbrFile;
+    // Declared before the scanner that reads them.
+    std::unique_ptr<TDescriptorBuffer> MbrBuffer;
+    std::unique_ptr<std::istream> MbrStream;
     std::unique_ptr<TGridScanner> MbrScanner;
     long MbrNcols = 0;
     long long MbrFirst = 0;
@@ -58,14 +63,14 @@ class TGridFileParts {
     long long MbrStop = TGridScanner::kNoStop;
   };
 
-  // Opens the file and reads its header (the reader's messages). `split` is the
-  // byte offset where the second part starts (its first token is the first that
-  // starts there or later), or kAutomaticSplit; a split beyond the end reads the
-  // file in one part.
-  explicit TGridFileParts(const std::string& name, long long split = kAutomaticSplit);
+  // Reads the header of the open file (the reader's messages) from where its
+  // input starts. `split` is the byte offset where the second part starts (its
+  // first token is the first that starts there or later), or kAutomaticSplit; a
+  // split beyond the end reads the file in one part. `file` must outlive the parts.
+  explicit TGridFileParts(const TDescriptorSource& file, long long split = kAutomaticSplit);
   // The same for a file whose header was read by another reader: its cells, of
-  // the header's size, start `cellsStart` bytes into the file.
-  TGridFileParts(const std::string& name, const TGridHeader& header, long long cellsStart,
+  // the header's size, start `cellsStart` bytes into the input.
+  TGridFileParts(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
                  long long split = kAutomaticSplit);
   ~TGridFileParts();
 
@@ -75,11 +80,11 @@ class TGridFileParts {
   // The first part; the whole grid when there is one part.
   TPart& First() { return *MbrFirst; }
 
-  // Opens the file again and moves to the second part's first cell, calling
-  // onRead(bytes) as the second opening is read, with the bytes taken in beyond
-  // the split. May be called on another thread while the first part is read.
-  // Throws the std::string "The file changed while it was read: " + name when the
-  // second opening finds another file.
+  // Moves a second reader of the file to the second part's first cell, calling
+  // onRead(bytes) as it reads, with the bytes taken in beyond the split. May be
+  // called on another thread while the first part is read. Throws the std::string
+  // "The file changed while it was read: " + name when the file's size or time
+  // of change is no longer what it was when the parts were made.
   std::unique_ptr<TPart> OpenSecond(const std::function<void(unsigned long long)>& onRead) const;
 
   // Throws the same when the first part did not stop where the second began.
@@ -88,12 +93,12 @@ class TGridFileParts {
  private:
   struct TIdentity;
 
-  // Opens the file for the first part, `offset` bytes in.
-  TGridScanner& OpenFirst(long long offset);
+  // A reader of the file, `offset` bytes into the input.
+  std::unique_ptr<TPart> NewPart(long long offset) const;
   // Decides where the second part starts, for cells from `cellsStart`.
   void Divide(long long cellsStart, long long split);
 
-  std::string MbrName;
+  const TDescriptorSource& MbrFile;
   std::unique_ptr<TIdentity> MbrIdentity;
   std::unique_ptr<TPart> MbrFirst;
   TGridHeader MbrHeader;

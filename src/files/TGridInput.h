@@ -31,6 +31,9 @@ class TGridInput {
   bool IsPlainRegularFile() const { return MbrDescriptor.IsRegularFile() && MbrGzip == nullptr; }
   // The size of the file as stored (compressed or not), or -1 for a pipe.
   long long StoredSize() const { return MbrDescriptor.Size(); }
+  // The opening of the input, which readers of other places in a plain regular
+  // file read again at offsets of their own (TDescriptorBuffer).
+  const TDescriptorSource& Source() const { return MbrDescriptor; }
   // The bytes of the stored input read so far.
   long long StoredBytesRead() const { return MbrDescriptor.BytesRead(); }
 

@@ -246,4 +246,17 @@ TEST(LoadARCGISFile, FileFormsOpenCloseAndReportMissingFiles) {
   EXPECT_THROWS_STRING(TARCGISFileTools::LoadFileList({good, dir.Path("missing.asc")}),
                        "Unable to open file " + dir.Path("missing.asc"));
 }
+
+TEST(LoadARCGISFile, AStreamThatCannotBeReadThrowsTheDocumentedFailure) {
+  // A file stream opened on a directory throws std::ios_base::failure from its
+  // buffer; the readers turn it into their own message.
+  TempDir dir;
+  std::ifstream canonical(dir.Path(""));
+  ASSERT_TRUE(canonical.is_open()) << "this platform refuses to open a directory as a file stream";
+  EXPECT_THROWS_TEXT(TARCGISFileTools::LoadARCGISFile(canonical),
+                     "Unable to read the stream in TARCGISFileTools::LoadARCGISFile");
+  std::ifstream variant(dir.Path(""));
+  EXPECT_THROWS_TEXT(TARCGISFileTools::LoadARCGISFileVariant(variant),
+                     "Unable to read the stream in TARCGISFileTools::LoadARCGISFileVariant");
+}
 }  // namespace

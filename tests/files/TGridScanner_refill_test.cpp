@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TARCGISFileTools.h"
-#include "TInputFile.h"
+#include "TDescriptorBuffer.h"
 #include "TValueCountCommand.h"
 #include "TestSupport.h"
 
@@ -50,7 +50,7 @@ TEST(GridScannerRefill, TheCommandCountsTokensAcrossTheFileBufferBoundary) {
   // boundary falls inside, before and after a token of every width.
   TempDir dir;
   const long columns = 1000;
-  const long rows = static_cast<long>(TInputFile::kBufferSize / (columns * 6)) + 2;
+  const long rows = static_cast<long>(TDescriptorBuffer::kBufferSize / (columns * 6)) + 2;
   for (int shift = 0; shift < 6; ++shift) {
     SCOPED_TRACE(shift);
     std::string text = "ncols " + std::to_string(columns) + "\nnrows " + std::to_string(rows) +
