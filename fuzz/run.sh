@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and fuzzes one target for a given time.
-#   fuzz/run.sh reader|command SECONDS [extra libFuzzer flags...]
+#   fuzz/run.sh reader|command|census SECONDS [extra libFuzzer flags...]
 # The repository's corpus is only read; new inputs go to a scratch directory
 # (FUZZ_WORK, default /tmp/gridtally-fuzz/TARGET), where findings (crash-*, leak-*,
 # timeout-*, oom-*) and the log are left too. Prints executions, coverage and findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
-  echo "usage: fuzz/run.sh reader|command SECONDS [libFuzzer flags...]" >&2
+  echo "usage: fuzz/run.sh reader|command|census SECONDS [libFuzzer flags...]" >&2
   exit 2
 fi
 target=$1
 seconds=$2
 shift 2
+dict=grid.dict
 case $target in
   reader) extra=() ;;
   # Generated grids (see command_fuzz.cpp) take up to a second: prefer the quick inputs.
   command) extra=(-entropic_scale_per_exec_time=1) ;;
+  # Header variants, tiles and gzip (see census_fuzz.cpp), with words of their own.
+  census) extra=() dict=census.dict ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
@@ -36,7 +39,7 @@ echo "fuzzing $target for ${seconds}s; scratch corpus and findings in $work"
 status=0
 (cd "$work" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$OLDPWD/build/fuzz/fuzz/${target}_fuzz" "$work/corpus" "$OLDPWD/fuzz/corpus/$target" \
-  -dict="$OLDPWD/fuzz/grid.dict" -max_len=4096 -rss_limit_mb=512 -malloc_limit_mb=64 -timeout=5 \
+  -dict="$OLDPWD/fuzz/$dict" -max_len=4096 -rss_limit_mb=512 -malloc_limit_mb=64 -timeout=5 \
   -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/findings/" "${extra[@]}" "$@") >"$log" 2>&1 ||
   status=$?
 
