@@ -255,6 +255,7 @@ TVariantVerdict JudgeVariant(const std::string& bytes) {
   verdict.yllcorner = keyLine[kYCentre] != 0 ? value[kYCentre] - verdict.dy / 2 : value[kYCorner];
   verdict.hasNoData = keyLine[kNoData] != 0;
   verdict.nodata = value[kNoData];
+  verdict.headerRead = true;
 
   const long long cells = static_cast<long long>(verdict.ncols) * verdict.nrows;
   if (cells == 0) {
@@ -264,7 +265,6 @@ TVariantVerdict JudgeVariant(const std::string& bytes) {
     verdict.kind = TVariantVerdict::kCounts;
     return verdict;
   }
-  verdict.headerRead = true;
   const auto cellFault = [&](TVariantVerdict::TFault fault, long long line, const std::string& why) {
     TVariantVerdict v = verdict;
     v.kind = TVariantVerdict::kRefused;

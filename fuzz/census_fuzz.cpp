@@ -393,8 +393,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status = TCensusCommand::Run(static_cast<int>(argv.size()), argv.data(), out, err);
   }
 
-  CheckVariantLoader(inputs.front());
-  for (const TInput& input : inputs) unlink(input.path.c_str());
+  const auto loaderChecked = [&] {
+    CheckVariantLoader(inputs.front());
+    for (const TInput& input : inputs) unlink(input.path.c_str());
+  };
 
   FUZZ_CHECK(status == TCensusCommand::kSuccess || status == TCensusCommand::kFailure,
              "status " + std::to_string(status) + ": " + err.str());
@@ -408,16 +410,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The verdict of the whole run: the first input that is not counted decides it.
   for (const TInput& input : inputs) {
-    if (input.verdict.kind == TVariantVerdict::kUndecided) return 0;
+    if (input.verdict.kind == TVariantVerdict::kUndecided) {
+      loaderChecked();
+      return 0;
+    }
     if (input.verdict.kind == TVariantVerdict::kRefused) {
       FUZZ_CHECK(status == TCensusCommand::kFailure, "counted what the oracle refuses (" + input.verdict.why +
                                                          ") in " + Show(input.text) + "\ngot:\n" + out.str());
       CheckRefusal(err.str(), input);
+      loaderChecked();
       return 0;
     }
   }
   FUZZ_CHECK(status == TCensusCommand::kSuccess, "refused what the oracle counts: " + err.str());
   const std::string expected = ExpectedCensus(inputs, exact, skipNoData, area);
   FUZZ_CHECK(out.str() == expected, "census differs; expected:\n" + expected + "got:\n" + out.str());
+  loaderChecked();
   return 0;
 }
