@@ -57,17 +57,12 @@ void TGridFileCensus::Count(TGridFileParts& parts, const std::function<void(unsi
   std::unique_ptr<TGridFileParts::TPart> second;
   TTwoThreads::Run(
       [&] {
-        try {
-          second = parts.OpenSecond([&cancelled, &secondBytes](unsigned long long bytes) {
-            if (cancelled.load(std::memory_order_relaxed)) throw TCancelled{};
-            secondBytes.store(bytes, std::memory_order_relaxed);
-          });
-          CountPart(*second, cells, MbrSecond);
-          MbrSecond.Finish(false);
-        } catch (const char* message) {
-          // The text lives in storage of this thread, which ends here.
-          throw std::string(message);
-        }
+        second = parts.OpenSecond([&cancelled, &secondBytes](unsigned long long bytes) {
+          if (cancelled.load(std::memory_order_relaxed)) throw TCancelled{};
+          secondBytes.store(bytes, std::memory_order_relaxed);
+        });
+        CountPart(*second, cells, MbrSecond);
+        MbrSecond.Finish(false);
       },
       [&] {
         try {

@@ -10,15 +10,15 @@
 class TGridInput;
 
 // The census of one grid input of gridcensus: a file by name, or standard input
-// for "-", plain or gzip-compressed.
+// for "-", plain or gzip-compressed. The input is opened once.
 //
-// A plain regular file is counted first exactly as gridtally counts it
-// (TGridFileCensus: the canonical header, two parts on two threads for a large
-// file). When that refuses the file, the input is read once from the front with
-// the header variants and cell forms of TGridDialect; so is every other input.
-// Faults are thrown as std::string "NAME:LINE: what was found". With `strict`,
-// only the canonical header and cell forms are read, and faults are gridtally's
-// own messages.
+// The header is read once: with the header variants of TGridDialect, or with
+// `strict` the canonical header alone. The cells of a plain regular file are then
+// read again through the same opening from where the header ended, in parts on
+// two threads for a large file (TGridFileCensus); any other input is read on from
+// the header once, front to back. Cells are read by TLenientCellRule, which also
+// reads "nan" and "inf", or with `strict` by the canonical rule. A fault of the
+// text is thrown as a TGridFault that, unless `strict`, knows its line.
 class TInputCensus {
  public:
   // The name of standard input on the command line, and in messages.
@@ -48,21 +48,19 @@ class TInputCensus {
   // Consumes the census.
   template <class Visit>
   void ForEachAscending(Visit&& visit) {
-    if (MbrCanonical) return MbrCanonical->ForEachAscending(visit);
     if (MbrParts) return MbrParts->ForEachAscending(visit);
     MbrValues->ForEachAscending(visit);
   }
 
   // The census of a plain file read in parts (TGridFileCensus), or null for an
   // input read once from the front.
-  TGridFileCensus* FileCensus() { return MbrCanonical ? MbrCanonical.get() : MbrParts.get(); }
+  TGridFileCensus* FileCensus() { return MbrParts.get(); }
   // The census of an input read once from the front, or null.
   TCellCensus* OnePassCensus() { return FileCensus() == nullptr ? MbrValues.get() : nullptr; }
 
  private:
   std::unique_ptr<TGridInput> MbrInput;
-  std::unique_ptr<TGridFileCensus> MbrCanonical;
-  // The census of a plain file of another header, read in parts.
+  // The census of a plain regular file, read in parts.
   std::unique_ptr<TGridFileCensus> MbrParts;
   std::unique_ptr<TCellCensus> MbrValues;
   long long MbrCells = 0;

@@ -17,6 +17,7 @@
 #include "TCensusOptions.h"
 #include "TCensusPrinter.h"
 #include "TFailureReport.h"
+#include "TGridFault.h"
 #include "TInputCensus.h"
 #include "TProgressLine.h"
 #include "TResultPrinter.h"
@@ -27,6 +28,8 @@ const char* const kUsage = "Usage: gridcensus [OPTION]... [FILE]...";
 const char* const kWriteFailed = "Unable to write the results to standard output";
 const char* const kTerminalInput = "no FILE, and standard input is a terminal: name a FILE, or - to read the terminal";
 const char* const kAfterName = ": ";
+// Between a file's name and a line number.
+const char kLineSeparator = ':';
 
 // One value's cells, and their area.
 struct TRun {
@@ -141,20 +144,30 @@ void CountOneAndPrint(std::ostream& out, const TCensusOptions& options, TInputCe
   printer.Finish();
 }
 
-// A failure of the input `name`, under --strict, as "gridcensus: FILE: message".
-std::string InInput(const std::string& name, std::string_view message) {
-  const std::string shown = name == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : name;
-  return std::string(kProgram) + kAfterName + shown + kAfterName + std::string(message);
+// The input `name` as messages show it.
+std::string Shown(const std::string& name) {
+  return name == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : name;
 }
 
-// Reads and counts one input. Under --strict its faults are gridtally's messages,
-// which stand alone and name no file: with one input that is gridtally's report,
-// with several it would not say which input failed, so there they name it.
+// A failure of the input `name`, under --strict, as "gridcensus: FILE: message".
+std::string InInput(const std::string& name, std::string_view message) {
+  return std::string(kProgram) + kAfterName + Shown(name) + kAfterName + std::string(message);
+}
+
+// Reads and counts one input. A fault of its text is "FILE:LINE: what was
+// found". Under --strict its faults are gridtally's messages, which stand alone and
+// name no file: with one input that is gridtally's report, with several it would
+// not say which input failed, so there they name it.
 std::unique_ptr<TInputCensus> ReadInput(const std::string& name, const TCensusOptions& options,
                                         TInputsProgress& progress) {
   const bool named = options.strict && options.files.size() > 1;
   try {
     return std::make_unique<TInputCensus>(name, options.strict, progress.ForInput());
+  } catch (const TGridFault& fault) {
+    if (!options.strict)
+      throw Shown(name) + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What();
+    if (!named) throw fault.ReaderMessage();
+    throw InInput(name, fault.ReaderMessage());
   } catch (const char* message) {
     if (!named) throw;
     throw InInput(name, message);

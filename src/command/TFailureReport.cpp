@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "TGridFault.h"
+
 namespace {
 const std::string_view kOutOfMemory = "Out of memory in ";
 const std::string_view kUnknownFailure = "Unknown failure in ";
@@ -38,6 +40,19 @@ void TFailureReport::Current(std::ostream& err, std::string_view program, bool n
     Line(err, name, afterName, message);
   } catch (const std::string& message) {
     Line(err, name, afterName, message);
+  } catch (const TGridFault& fault) {
+    // A fixed message needs no memory; a built one may find none left.
+    const char* const fixed = fault.FixedReaderMessage();
+    std::string built;
+    if (fixed == nullptr) {
+      try {
+        built = fault.ReaderMessage();
+      } catch (const std::bad_alloc&) {
+        Line(err, kOutOfMemory, program);
+        return;
+      }
+    }
+    Line(err, name, afterName, fixed != nullptr ? std::string_view(fixed) : std::string_view(built));
   } catch (const std::bad_alloc&) {
     Line(err, kOutOfMemory, program);
   } catch (const std::exception& e) {

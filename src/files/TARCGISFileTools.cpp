@@ -11,10 +11,10 @@
 #include "TDescriptorBuffer.h"
 #include "TDescriptorSource.h"
 #include "TGridDialect.h"
+#include "TGridFault.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
 #include "TGridWriter.h"
-#include "TLineFault.h"
 #include "TMap.h"
 #include "TOutputFile.h"
 #include "TPoint.h"
@@ -107,12 +107,7 @@ std::unique_ptr<TMap> LoadCanonical(std::istream& stream) {
 }
 
 std::unique_ptr<TMap> LoadVariant(std::istream& stream) {
-  TVariantHeader v;
-  try {
-    v = TGridDialect::ReadHeader(*stream.rdbuf());
-  } catch (const TLineFault& fault) {
-    TGridScanner::ThrowMessage("File format error: line " + std::to_string(fault.Line()) + ": " + fault.What());
-  }
+  const TVariantHeader v = TGridDialect::ReadHeader(*stream.rdbuf());
   if (v.dx != v.dy) throw kUnequalCellSides;
   TGridHeader h;
   h.ncols = v.ncols;
@@ -128,37 +123,45 @@ std::unique_ptr<TMap> LoadVariant(std::istream& stream) {
   return ReadMap(scanner, h, first, TGridDialect::ParseCell, v.firstCell);
 }
 
-// A caller's stream may throw its own failure where it cannot read (a file
-// stream opened on a directory does); it becomes the documented one.
+// Loads a map and turns a fault of the text into the reader's message, which a
+// caller may keep until the next failure of this thread. A caller's stream may
+// also throw its own failure where it cannot read (a file stream opened on a
+// directory does); it becomes `readFailed`, when given.
 template <class Load>
-TMap* LoadFromStream(Load load, std::istream& stream, const char* readFailed) {
+TMap* LoadMap(Load load, std::istream& stream, const char* readFailed = nullptr) {
   try {
     return load(stream).release();
+  } catch (const TGridFault& fault) {
+    if (const char* fixed = fault.FixedReaderMessage()) throw fixed;
+    thread_local std::string message;
+    message = fault.ReaderMessage();
+    throw static_cast<const char*>(message.c_str());
   } catch (const std::ios_base::failure&) {
+    if (readFailed == nullptr) throw;
     throw readFailed;
   }
 }
 }  // namespace
 
 TMap* TARCGISFileTools::LoadARCGISFile(std::istream& stream) {
-  return LoadFromStream(LoadCanonical, stream, kStreamReadFailed);
+  return LoadMap(LoadCanonical, stream, kStreamReadFailed);
 }
 
 TMap* TARCGISFileTools::LoadARCGISFileVariant(std::istream& stream) {
-  return LoadFromStream(LoadVariant, stream, kVariantStreamReadFailed);
+  return LoadMap(LoadVariant, stream, kVariantStreamReadFailed);
 }
 
 TMap* TARCGISFileTools::LoadARCGISFileVariant(std::string fileName) {
   TGridInput input(fileName);
   std::istream stream(&input.Text());
-  return LoadVariant(stream).release();
+  return LoadMap(LoadVariant, stream);
 }
 
 TMap* TARCGISFileTools::LoadARCGISFile(std::string fileName) {
   const TDescriptorSource file(fileName);
   TDescriptorBuffer buffer(file);
   std::istream stream(&buffer);
-  return LoadCanonical(stream).release();
+  return LoadMap(LoadCanonical, stream);
 }
 
 std::vector<TMap*> TARCGISFileTools::LoadFileList(std::vector<std::string> fileNames) {

@@ -3,34 +3,10 @@
 #include <algorithm>
 
 #include "TByteSource.h"
-#include "TMachineWords.h"
+#include "TLineEnds.h"
 
 namespace {
-const char kLineEnd = '\n';
-const char kCarriageReturn = '\r';
-
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
-bool IsLineEnd(char c) { return c == kLineEnd || c == kCarriageReturn; }
-
-// The line ends in [p, end), where CR, LF and CRLF each end a line: every CR, and
-// every LF that does not follow a CR. `before` is the byte before p. A block of
-// bytes at a time, then one at a time.
-long long CountLineEnds(const char* p, const char* end, char before) {
-  long long count = 0;
-  unsigned afterReturn = before == kCarriageReturn ? 1 : 0;
-  for (; static_cast<std::size_t>(end - p) >= TMachineWords::kBlock; p += TMachineWords::kBlock) {
-    const unsigned returns = TMachineWords::EqualMask(p, kCarriageReturn);
-    const unsigned feeds = TMachineWords::EqualMask(p, kLineEnd);
-    // Bit i of (returns << 1 | afterReturn) is set when byte i follows a CR.
-    count += TMachineWords::CountOnes(returns) + TMachineWords::CountOnes(feeds & ~(returns << 1 | afterReturn));
-    afterReturn = returns >> (TMachineWords::kBlock - 1);
-  }
-  for (; p < end; ++p) {
-    count += *p == kCarriageReturn || (*p == kLineEnd && afterReturn == 0);
-    afterReturn = *p == kCarriageReturn ? 1 : 0;
-  }
-  return count;
-}
 }  // namespace
 
 TChunkBuffer::TChunkBuffer(TByteSource& source) : MbrSource(source), MbrBuffer(new char[kChunkSize]) {
@@ -40,7 +16,7 @@ TChunkBuffer::TChunkBuffer(TByteSource& source) : MbrSource(source), MbrBuffer(n
 TChunkBuffer::int_type TChunkBuffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   if (MbrEnded) return traits_type::eof();
-  const long long lineEnds = CountLineEnds(eback(), egptr(), MbrByteBefore);
+  const long long lineEnds = TLineEnds::Count(eback(), egptr(), MbrByteBefore);
   const char byteBefore = egptr() > eback() ? egptr()[-1] : MbrByteBefore;
   char* const start = MbrBuffer.get();
   std::size_t got = 0;
@@ -60,7 +36,12 @@ TChunkBuffer::int_type TChunkBuffer::underflow() {
 }
 
 long long TChunkBuffer::LineOf(const char* byte) const {
-  return MbrLineEnds + CountLineEnds(eback(), byte, MbrByteBefore) + 1;
+  return MbrLineEnds + TLineEnds::Count(eback(), byte, MbrByteBefore) + 1;
+}
+
+long long TChunkBuffer::LineAtOffset(long long offset) const {
+  const long long inChunk = std::clamp(offset - MbrChunkStart, 0LL, static_cast<long long>(egptr() - eback()));
+  return LineOf(eback() + inChunk);
 }
 
 long long TChunkBuffer::LineOfEnd() const {
@@ -68,7 +49,7 @@ long long TChunkBuffer::LineOfEnd() const {
   while (last > eback() && IsSpace(last[-1])) --last;
   if (last > eback()) return LineOf(last - 1);
   // The chunk holds white space only: the last line of what came before it.
-  const long long lineEnds = MbrLineEnds + CountLineEnds(eback(), egptr(), MbrByteBefore);
-  const bool endsWithLineEnd = IsLineEnd(egptr() > eback() ? egptr()[-1] : MbrByteBefore);
+  const long long lineEnds = MbrLineEnds + TLineEnds::Count(eback(), egptr(), MbrByteBefore);
+  const bool endsWithLineEnd = TLineEnds::IsLineEnd(egptr() > eback() ? egptr()[-1] : MbrByteBefore);
   return std::max(1LL, endsWithLineEnd ? lineEnds : lineEnds + 1);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <streambuf>
 
+#include "TLineEnds.h"
+
 class TByteSource;
 
 // A stream buffer that reads a TByteSource in large chunks, for the scanner to
@@ -17,8 +19,6 @@ class TByteSource;
 class TChunkBuffer : public std::streambuf {
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-  // Stands for the byte before the first one: none, so no CR.
-  static constexpr char kNoByte = '\0';
 
   // `source` must outlive the buffer.
   explicit TChunkBuffer(TByteSource& source);
@@ -30,6 +30,11 @@ class TChunkBuffer : public std::streambuf {
   // The last line of what was read so far that holds more than white space, as
   // far as the current chunk tells (1 for nothing).
   long long LineOfEnd() const;
+
+  // The line of the byte `offset` bytes into the text: a byte of the current
+  // chunk, or one before it, which stands on the line the chunk starts with. That
+  // holds for a token that runs into the chunk, since a token holds no line end.
+  long long LineAtOffset(long long offset) const;
 
   // The bytes of text before the next byte to be read.
   long long Offset() const { return MbrChunkStart + (gptr() - eback()); }
@@ -46,7 +51,7 @@ class TChunkBuffer : public std::streambuf {
   // Line ends before the current chunk (CR, LF and CRLF each end a line), and the
   // last byte before it, which tells whether an LF at its start ends a line.
   long long MbrLineEnds = 0;
-  char MbrByteBefore = kNoByte;
+  char MbrByteBefore = TLineEnds::kNoByte;
   // The bytes of text before the current chunk.
   long long MbrChunkStart = 0;
   bool MbrEnded = false;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TGridScanner.h"
-#include "TLineFault.h"
+#include "TGridFault.h"
 #include "TNumberText.h"
 
 namespace {
@@ -39,9 +39,15 @@ bool IsSpace(int c) { return IsBlank(c) || IsLineEnd(c); }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A token shown in a message, quoted.
-std::string Quoted(const std::string& token) {
-  return "\"" + TGridScanner::ShownToken(token.data(), token.size()) + "\"";
+// A fault of the header, on its line.
+[[noreturn]] void ThrowFault(TGridFault::TKind kind, long long line, const std::string& token = std::string(),
+                             const char* key = "", const char* otherKey = "") {
+  TGridFault fault(kind);
+  fault.line = line;
+  fault.token = token;
+  fault.key = key;
+  fault.otherKey = otherKey;
+  throw fault;
 }
 
 // Letter-case-blind comparison of the special values.
@@ -89,8 +95,7 @@ class THeaderTokens {
     MbrLineStarted = true;
     while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !IsSpace(c)) {
       if (token.size() == TGridDialect::kMaxTokenLength)
-        throw TLineFault(MbrLine, "a token is longer than " + std::to_string(TGridDialect::kMaxTokenLength) +
-                                      " characters");
+        ThrowFault(TGridFault::TKind::TokenTooLong, MbrLine);
       token += static_cast<char>(c);
       MbrIn.sbumpc();
     }
@@ -194,8 +199,7 @@ struct TValues {
 long WholeNumber(const TValues& v, TKey key, const std::string& text) {
   const double value = v.Get(key);
   if (!(value >= 0 && value <= kMaxDimension && value == std::floor(value)))
-    throw TLineFault(v.line[static_cast<int>(key)],
-                     std::string(KeyName(key)) + " " + Quoted(text) + " is not a whole number of cells");
+    ThrowFault(TGridFault::TKind::NotWholeNumber, v.line[static_cast<int>(key)], text, KeyName(key));
   return static_cast<long>(value);
 }
 
@@ -203,15 +207,14 @@ long WholeNumber(const TValues& v, TKey key, const std::string& text) {
 // before it (a value that is not finite was refused as it was read).
 void RequirePositiveSize(const TValues& v, TKey key, const std::string& text) {
   if (v.Has(key) && !(v.Get(key) > 0))
-    throw TLineFault(v.line[static_cast<int>(key)],
-                     std::string(KeyName(key)) + " " + Quoted(text) + " is not a positive number");
+    ThrowFault(TGridFault::TKind::NotPositive, v.line[static_cast<int>(key)], text, KeyName(key));
 }
 
 // Each of the axes' two ways of giving the corner, or the size, once at most.
 void RefuseBoth(const TValues& v, TKey a, TKey b) {
   if (v.Has(a) && v.Has(b))
-    throw TLineFault(std::max(v.line[static_cast<int>(a)], v.line[static_cast<int>(b)]),
-                     std::string("both ") + KeyName(a) + " and " + KeyName(b) + " are given");
+    ThrowFault(TGridFault::TKind::BothKeys, std::max(v.line[static_cast<int>(a)], v.line[static_cast<int>(b)]),
+               std::string(), KeyName(a), KeyName(b));
 }
 }  // namespace
 
@@ -262,29 +265,30 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
       continue;
     }
     TKey key;
-    if (!FindKey(token, key)) throw TLineFault(tokens.Line(), Quoted(token) + " is not a header key or a number");
+    if (!FindKey(token, key)) ThrowFault(TGridFault::TKind::NotAKeyOrNumber, tokens.Line(), token);
     if (key == TKey::Count) {
       tokens.SkipLine();
       continue;
     }
     const int k = static_cast<int>(key);
-    if (v.Has(key)) throw TLineFault(tokens.Line(), std::string(KeyName(key)) + " is given twice");
+    if (v.Has(key)) ThrowFault(TGridFault::TKind::KeyTwice, tokens.Line(), token, KeyName(key));
     const long long keyLine = tokens.Line();
     // The value stands on its key's line: the next line may already hold cells.
-    if (!tokens.MoreOnLine()) throw TLineFault(keyLine, std::string(KeyName(key)) + " has no value");
+    if (!tokens.MoreOnLine()) ThrowFault(TGridFault::TKind::KeyWithoutValue, keyLine, token, KeyName(key));
     tokens.Next(token, firstOnLine);
     if (!ReadNumber(token.data(), token.size(), v.value[k]))
-      throw TLineFault(tokens.Line(), "the value " + Quoted(token) + " of " + KeyName(key) + " is not a number");
+      ThrowFault(TGridFault::TKind::ValueNotANumber, tokens.Line(), token, KeyName(key));
     if (key != TKey::NoData && !std::isfinite(v.value[k]))
-      throw TLineFault(tokens.Line(), "the value " + Quoted(token) + " of " + KeyName(key) + " is not finite");
+      ThrowFault(TGridFault::TKind::ValueNotFinite, tokens.Line(), token, KeyName(key));
     v.line[k] = keyLine;
     endLine = tokens.Line();
     texts[k] = token;
   }
 
   const auto require = [&](TKey key) {
-    if (!v.Has(key)) throw TLineFault(header.firstCell.empty() ? endLine : header.firstCellLine,
-                                      std::string("the header has no ") + KeyName(key));
+    if (!v.Has(key))
+      ThrowFault(TGridFault::TKind::MissingKey, header.firstCell.empty() ? endLine : header.firstCellLine,
+                 std::string(), KeyName(key));
   };
   require(TKey::Ncols);
   require(TKey::Nrows);

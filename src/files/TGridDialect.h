@@ -53,7 +53,7 @@ class TGridDialect {
   static constexpr std::size_t kMaxTokenLength = TGridScanner::kMaxTokenLength;
 
   // Reads the header from the buffer, up to and including the first cell's token.
-  // Throws a TLineFault that says what was wrong on which line.
+  // Throws a TGridFault that says what was wrong on which line.
   static TVariantHeader ReadHeader(std::streambuf& in);
 
   // Reads a cell token: every form of TNumberText::ParseDecimal, and "nan", "inf"
@@ -61,7 +61,7 @@ class TGridDialect {
   // leaving `value` unspecified, for anything else.
   static bool ReadNumber(const char* text, std::size_t length, double& value);
 
-  // Reads a cell token with ReadNumber or throws the reader's message for a cell
-  // that is not a number, naming the token and its place (counted from 0).
+  // Reads a cell token with ReadNumber or throws the TGridFault of a cell that is
+  // not a number, naming the token and its place.
   static double ParseCell(const char* text, std::size_t length, TCellPlace place);
 };

@@ -59,6 +59,7 @@ std::unique_ptr<TGridFileParts::TPart> TGridFileParts::NewPart(long long offset)
   part->MbrStream = std::make_unique<std::istream>(part->MbrBuffer.get());
   if (offset > 0) part->MbrStream->seekg(offset);
   part->MbrScanner = std::make_unique<TGridScanner>(*part->MbrStream);
+  part->MbrScannerStart = offset;
   return part;
 }
 

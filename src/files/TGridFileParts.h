@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TDescriptorBuffer.h"
+#include "TGridFault.h"
 #include "TGridHeader.h"
 #include "TGridScanner.h"
 
@@ -39,11 +40,18 @@ class TGridFileParts {
     long long FirstCell() const { return MbrFirst; }
 
     // Calls sink(text, length, place) for each cell token of the part, in file
-    // order, with the scanner's messages; returns the index of the first cell not
-    // read: the end of the grid, or the first cell of the next part.
+    // order; returns the index of the first cell not read: the end of the grid, or
+    // the first cell of the next part. A fault of the scanner or the sink is a
+    // TGridFault that gets its offset in the input.
     template <class Sink>
     long long Read(Sink&& sink) {
-      return MbrScanner->ReadCellRange(MbrNcols, MbrFirst, MbrLast, MbrStop, sink);
+      try {
+        return MbrScanner->ReadCellRange(MbrNcols, MbrFirst, MbrLast, MbrStop, sink);
+      } catch (TGridFault& fault) {
+        // The scanner stands at or just after the token at fault.
+        fault.offset = MbrScannerStart + MbrScanner->Consumed();
+        throw;
+      }
     }
 
     // Calls onRead(bytes) each time more of the part's opening is taken in.
@@ -61,6 +69,8 @@ class TGridFileParts {
     long long MbrFirst = 0;
     long long MbrLast = 0;
     long long MbrStop = TGridScanner::kNoStop;
+    // Where in the input the scanner started.
+    long long MbrScannerStart = 0;
   };
 
   // Reads the header of the open file (the reader's messages) from where its

@@ -9,21 +9,13 @@
 #include <utility>
 
 #include "TMachineWords.h"
+#include "TGridFault.h"
 #include "TNumberText.h"
 
 namespace {
-const char* const kExpectedNcols = "File format error: expected to find ncols tag";
-const char* const kExpectedNrows = "File format error: expectd to find nrows tag";
-const char* const kExpectedXll = "File format error: expected to find xllcorner tag";
-const char* const kExpectedYll = "File format error: expected to find yllcorner tag";
-const char* const kExpectedCellsize = "File format error: expected to find cellsize tag";
-const char* const kExpectedNodata = "File format error: expected to find NODATA_value tag";
-const char* const kUnexpectedEnd = "Unexpected end of file found in TARCGISFileTools::LoadARCGISFile";
 
 // Bytes read at a time when the stream's own buffer cannot be read in place.
 const std::size_t kOwnBufferSize = 1 << 16;
-// The part of a token shown in a message.
-const std::size_t kShownTokenLength = 40;
 // The largest window handed to the stream's gbump, which takes an int.
 const std::ptrdiff_t kMaxWindow = INT_MAX / 2;
 
@@ -35,8 +27,27 @@ struct TBufferAccess : std::streambuf {
   static void Bump(std::streambuf* b, int n) { (b->*(&TBufferAccess::gbump))(n); }
 };
 
-std::string Place(TCellPlace place) {
-  return "at row " + std::to_string(place.row + 1) + ", column " + std::to_string(place.column + 1);
+// The canonical header's keys in their order; the no-data key may also be
+// written in lower case.
+const char* const kNcols = "ncols";
+const char* const kNrows = "nrows";
+const char* const kXllcorner = "xllcorner";
+const char* const kYllcorner = "yllcorner";
+const char* const kCellsize = "cellsize";
+const char* const kNodata = "NODATA_value";
+const char* const kNodataLowerCase = "nodata_value";
+
+[[noreturn]] void ThrowKeyExpected(const char* key) {
+  TGridFault fault(TGridFault::TKind::KeyExpected);
+  fault.key = key;
+  throw fault;
+}
+
+[[noreturn]] void ThrowExtentFault(TGridFault::TKind kind, const char* key, long extent) {
+  TGridFault fault(kind);
+  fault.key = key;
+  fault.number = extent;
+  throw fault;
 }
 }  // namespace
 
@@ -143,41 +154,32 @@ long long TGridScanner::SkipTokens(long long stop, long long limit) {
   return count;
 }
 
-void TGridScanner::ThrowUnexpectedEnd() { throw kUnexpectedEnd; }
-
-void TGridScanner::ThrowTooLong(TCellPlace place) {
-  ThrowMessage("File format error: cell value " + Place(place) + " is longer than " + std::to_string(kMaxTokenLength) +
-               " characters");
+void TGridScanner::ThrowUnexpectedEnd(long long cell, long long cells, TCellPlace place) {
+  TGridFault fault(TGridFault::TKind::UnexpectedEnd);
+  fault.number = cell;
+  fault.cells = cells;
+  fault.place = place;
+  throw fault;
 }
 
-// The message is built apart, so that reading a number sets up nothing for it.
+void TGridScanner::ThrowTooLong(TCellPlace place) {
+  TGridFault fault(TGridFault::TKind::CellTooLong);
+  fault.place = place;
+  throw fault;
+}
+
+// The fault is built apart, so that reading a number sets up nothing for it.
 void TGridScanner::ThrowNotANumber(const char* text, std::size_t length, TCellPlace place) {
-  ThrowMessage("File format error: cell value \"" + ShownToken(text, length) + "\" " + Place(place) +
-               " is not a number");
+  TGridFault fault(TGridFault::TKind::CellNotANumber);
+  fault.place = place;
+  fault.token.assign(text, std::min(length, kMaxTokenLength));
+  throw fault;
 }
 
 double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
   if (!TNumberText::ParseDecimal(text, length, value)) ThrowNotANumber(text, length, place);
   return value;
-}
-
-std::string TGridScanner::ShownToken(const char* text, std::size_t length) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  const std::size_t n = std::min(length, kShownTokenLength);
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 0xf];
-    }
-  }
-  if (length > n) shown += "...";
-  return shown;
 }
 
 int TGridScanner::Peek() {
@@ -273,43 +275,36 @@ TGridHeader TGridScanner::ReadHeader() {
   std::string key;
   ReadWord(key);
   ReadInteger(header.ncols);
-  if (key != "ncols") throw kExpectedNcols;
+  if (key != kNcols) ThrowKeyExpected(kNcols);
   ReadWord(key);
   ReadInteger(header.nrows);
-  if (key != "nrows") throw kExpectedNrows;
+  if (key != kNrows) ThrowKeyExpected(kNrows);
   ReadWord(key);
   ReadReal(header.xllcorner);
-  if (key != "xllcorner") throw kExpectedXll;
+  if (key != kXllcorner) ThrowKeyExpected(kXllcorner);
   ReadWord(key);
   ReadReal(header.yllcorner);
-  if (key != "yllcorner") throw kExpectedYll;
+  if (key != kYllcorner) ThrowKeyExpected(kYllcorner);
   ReadWord(key);
   ReadReal(header.cellsize);
-  if (key != "cellsize") throw kExpectedCellsize;
+  if (key != kCellsize) ThrowKeyExpected(kCellsize);
   ReadWord(key);
-  if (key != "NODATA_value" && key != "nodata_value") throw kExpectedNodata;
+  if (key != kNodata && key != kNodataLowerCase) ThrowKeyExpected(kNodata);
   ReadReal(header.nodata);
-  if (MbrFailed) ThrowMessage("File format error: expected a number after the " + key + " tag");
+  if (MbrFailed) {
+    TGridFault fault(TGridFault::TKind::NumberExpected);
+    fault.key = key;
+    throw fault;
+  }
 
-  if (header.ncols < 0) ThrowMessage("File format error: ncols is negative (" + std::to_string(header.ncols) + ")");
-  if (header.nrows < 0) ThrowMessage("File format error: nrows is negative (" + std::to_string(header.nrows) + ")");
+  if (header.ncols < 0) ThrowExtentFault(TGridFault::TKind::NegativeExtent, kNcols, header.ncols);
+  if (header.nrows < 0) ThrowExtentFault(TGridFault::TKind::NegativeExtent, kNrows, header.nrows);
   CheckEmptyGridExtent(header);
   return header;
 }
 
 void TGridScanner::CheckEmptyGridExtent(const TGridHeader& header) {
   if (header.Cells() != 0) return;
-  for (const auto& [name, extent] : {std::make_pair("ncols", header.ncols), std::make_pair("nrows", header.nrows)})
-    if (extent > kMaxEmptyGridExtent) ThrowMessage(std::string("File format error: ") + EmptyGridExtentFault(name, extent));
-}
-
-std::string TGridScanner::EmptyGridExtentFault(const char* key, long extent) {
-  return std::string(key) + " " + std::to_string(extent) + " is too large for a grid without cells (at most " +
-         std::to_string(kMaxEmptyGridExtent) + ")";
-}
-
-void TGridScanner::ThrowMessage(const std::string& text) {
-  thread_local std::string message;
-  message = text;
-  throw static_cast<const char*>(message.c_str());
+  for (const auto& [name, extent] : {std::make_pair(kNcols, header.ncols), std::make_pair(kNrows, header.nrows)})
+    if (extent > kMaxEmptyGridExtent) ThrowExtentFault(TGridFault::TKind::EmptyGridTooLarge, name, extent);
 }

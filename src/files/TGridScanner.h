@@ -33,22 +33,14 @@ class TGridScanner {
   TGridScanner(const TGridScanner&) = delete;
   TGridScanner& operator=(const TGridScanner&) = delete;
 
-  // Reads and checks the six header pairs; throws the reader's format messages.
+  // Reads and checks the six header pairs; a fault throws a TGridFault.
   TGridHeader ReadHeader();
 
-  // Calls sink(text, length, place) for each of the nrows x ncols cell
-  // tokens in file order. Throws "Unexpected end of file found in
-  // TARCGISFileTools::LoadARCGISFile" when the input ends early, and a format
-  // message for a token longer than kMaxTokenLength.
-  template <class Sink>
-  void ReadCells(long ncols, long nrows, Sink&& sink) {
-    ReadCellRange(ncols, 0, static_cast<long long>(ncols) * nrows, kNoStop, sink);
-  }
-
-  // Reads cells [first, last) of a grid of `ncols` columns, cell i standing at
-  // column i % ncols of row i / ncols, as ReadCells does, but stops before a token
-  // that starts `stop` or more bytes into the input (Consumed). Returns the index
-  // of the first cell not read.
+  // Calls sink(text, length, place) for each of the cells [first, last) of a grid
+  // of `ncols` columns, in file order, cell i standing at column i % ncols of row
+  // i / ncols, and stops before a token that starts `stop` or more bytes into the
+  // input (Consumed). Returns the index of the first cell not read. An input that
+  // ends early, and a token longer than kMaxTokenLength, throw a TGridFault.
   template <class Sink>
   long long ReadCellRange(long ncols, long long first, long long last, long long stop, Sink&& sink);
 
@@ -61,23 +53,11 @@ class TGridScanner {
   // The bytes of the input taken in since the scanner was made.
   long long Consumed() const { return static_cast<long long>(MbrBytesSeen) - static_cast<long long>(MbrEnd - MbrCur); }
 
-  // Refuses a grid without cells wider or taller than kMaxEmptyGridExtent, with
-  // the reader's format message; ReadHeader does so for the canonical header.
+  // Refuses a grid without cells wider or taller than kMaxEmptyGridExtent (a
+  // TGridFault); ReadHeader does so for the canonical header.
   static void CheckEmptyGridExtent(const TGridHeader& header);
-  // What is wrong with a grid without cells whose `key` ("ncols" or "nrows") is
-  // `extent`, beyond kMaxEmptyGridExtent.
-  static std::string EmptyGridExtentFault(const char* key, long extent);
 
-  // Throws a message built for one failure, as a pointer to its characters,
-  // which stay valid until the next such message of this thread.
-  [[noreturn]] static void ThrowMessage(const std::string& text);
-
-  // A token as messages show it: bytes outside printable ASCII, quotes and
-  // backslashes as \xNN, cut after the first few characters with "...".
-  static std::string ShownToken(const char* text, std::size_t length);
-
-  // Parses a cell token or throws a format message naming it and its place
-  // (row and column counted from 1).
+  // Parses a cell token or throws a TGridFault naming it and its place.
   static double ParseCell(const char* text, std::size_t length, TCellPlace place);
 
   // Calls onRead(bytes) each time the scanner takes in more of the input, with
@@ -99,7 +79,7 @@ class TGridScanner {
   bool Refill();
   bool NewWindow();
   void Sync();
-  [[noreturn]] static void ThrowUnexpectedEnd();
+  [[noreturn]] static void ThrowUnexpectedEnd(long long cell, long long cells, TCellPlace place);
   [[noreturn]] static void ThrowTooLong(TCellPlace place);
   [[noreturn]] static void ThrowNotANumber(const char* text, std::size_t length, TCellPlace place);
 
@@ -131,7 +111,7 @@ long long TGridScanner::ReadCellRange(long ncols, long long first, long long las
   if (first >= last) return first;
   TCellPlace place{static_cast<long>(first % ncols), static_cast<long>(first / ncols)};
   for (long long cell = first; cell < last; ++cell) {
-    if (!SkipSpace()) ThrowUnexpectedEnd();
+    if (!SkipSpace()) ThrowUnexpectedEnd(cell, last, place);
     if (Consumed() >= stop) return cell;
     const char* text;
     std::size_t length;

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "TLineFault.h"
+#include "TGridFault.h"
 #include "TestSupport.h"
 
 namespace {
@@ -17,8 +17,8 @@ TVariantHeader Read(const std::string& text) {
 std::string Fault(const std::string& text) {
   try {
     Read(text);
-  } catch (const TLineFault& fault) {
-    return std::to_string(fault.Line()) + ": " + fault.What();
+  } catch (const TGridFault& fault) {
+    return std::to_string(fault.line) + ": " + fault.What();
   }
   return "<none>";
 }

@@ -35,6 +35,8 @@ std::string TextOrThrown(const std::function<std::string()>& work) {
     return std::string("thrown: ") + message;
   } catch (const std::string& message) {
     return "thrown: " + message;
+  } catch (const TGridFault& fault) {
+    return "thrown: " + fault.ReaderMessage();
   }
 }
 

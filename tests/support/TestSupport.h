@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "TGridFault.h"
 #include "TMap.h"
 
 using TMapPtr = std::unique_ptr<TMap>;
@@ -42,6 +43,8 @@ std::string TextOrThrown(const std::function<std::string()>& work);
       caught_ = message_;                                                             \
     } catch (const std::string& message_) {                                           \
       caught_ = "<std::string> " + message_;                                          \
+    } catch (const TGridFault& fault_) {                                              \
+      caught_ = fault_.ReaderMessage();                                               \
     } catch (...) {                                                                   \
       caught_ = "<other exception>";                                                  \
     }                                                                                 \
