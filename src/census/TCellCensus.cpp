@@ -5,12 +5,13 @@ TCellCensus::TCellCensus(const TCellRule& rule) : MbrRule(rule) {}
 TCellCensus::~TCellCensus() = default;
 
 TTokenCensus* TCellCensus::MakeTokens() {
-  MbrTokens = std::make_unique<TTokenCensus>(MbrValues, MbrRule);
+  MbrTokens = std::make_unique<TTokenCensus>(MbrValues, MbrDecimals, MbrRule);
   return MbrTokens.get();
 }
 
 void TCellCensus::Finish(bool shareWork) {
-  MbrValueDecimals.Finish(MbrValues);
+  if (!MbrValues.Counting()) return;
+  MbrDecimals.Finish(MbrValues);
   if (MbrTokens) {
     MbrTokens->Finish();
     MbrTokens.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -30,10 +31,12 @@ class TCellCensus {
   // A value of a plain decimal is counted by its digits (TDecimalCensus), any
   // other by its bits.
   void AddValue(double value, TCellPlace place) {
-    if (!MbrValueDecimals.AddValue(value)) MbrValues.Add(value, place);
+    assert(MbrValues.Counting() && "nothing is added after Finish");
+    if (!MbrDecimals.AddValue(value)) MbrValues.Add(value, place);
   }
   // Reads the token by the rule, which throws for a token that is no cell value.
   void AddToken(const char* text, std::size_t length, TCellPlace place) {
+    assert(MbrValues.Counting() && "nothing is added after Finish");
     TTokenCensus* tokens = MbrTokens.get();
     if (tokens == nullptr) tokens = MakeTokens();
     tokens->Add(text, length, place);
@@ -82,7 +85,9 @@ class TCellCensus {
 
   const TCellRule& MbrRule;
   TValueCensus MbrValues;
-  TDecimalCensus MbrValueDecimals;
-  // Made at the first token: a census of values alone needs none of its tables.
+  // The decimals of values and of tokens alike.
+  TDecimalCensus MbrDecimals;
+  // Made at the first token, with the census's decimals: a census of values
+  // alone needs no table of texts.
   std::unique_ptr<TTokenCensus> MbrTokens;
 };

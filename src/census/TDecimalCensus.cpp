@@ -1,6 +1,7 @@
 #include "TDecimalCensus.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,12 @@ void TDecimalCensus::RaisePending() {
     if (pending.counter != nullptr) Raise(pending);
     pending = TPending{};
   }
+}
+
+bool TDecimalCensus::NonePending() const {
+  for (const TPending& pending : MbrPending)
+    if (pending.counter != nullptr) return false;
+  return true;
 }
 
 bool TDecimalCensus::Widen(TWindow& window, std::int64_t digits) {
@@ -36,6 +43,7 @@ bool TDecimalCensus::Widen(TWindow& window, std::int64_t digits) {
   RaisePending();
   std::unique_ptr<TCounter[], TFreeCounters> counts(static_cast<TCounter*>(std::calloc(wider, sizeof(TCounter))));
   if (counts == nullptr) throw std::bad_alloc();
+  assert(NonePending());
   if (size > 0) std::copy(window.counts.get(), window.counts.get() + size, counts.get() + (window.base - base));
   window.counts = std::move(counts);
   window.size = wider;
@@ -48,6 +56,7 @@ void TDecimalCensus::Carry(int decimals, std::int64_t digits) { MbrCarries.push_
 
 void TDecimalCensus::Finish(TValueCensus& values) {
   RaisePending();
+  assert(NonePending());
   for (int decimals = -kMaxDigits; decimals <= kMaxDigits; ++decimals) {
     TWindow& window = Window(decimals);
     const TCounter* const counts = window.counts.get();

@@ -68,7 +68,8 @@ class TDecimalCensus {
   };
 
   // A counter is raised a few tokens after it was named, so that its cache line
-  // is fetched meanwhile: a wide window is met at random places.
+  // is fetched meanwhile: a wide window is met at random places. So a counter
+  // that may be pending is read only after RaisePending (NonePending asserts it).
   static constexpr std::size_t kPending = 16;
   struct TPending {
     TCounter* counter;
@@ -80,6 +81,9 @@ class TDecimalCensus {
   bool Widen(TWindow& window, std::int64_t digits);
   void Raise(const TPending& pending);
   void RaisePending();
+  // Whether every counter named is raised: the counters are read (copied into a
+  // wider window, or handed on by Finish) only then.
+  bool NonePending() const;
   void Carry(int decimals, std::int64_t digits);
 
   // One window for each number of decimals, from -kMaxDigits (integers times a

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "TCellPlace.h"
+#include "TCountTable.h"
 #include "TKeyBuckets.h"
 #include "TMissMeter.h"
 #include "TZeroCensus.h"
@@ -28,17 +30,25 @@ class TValueCensus {
   // `maxSlots` (a power of two) bounds the table; values beyond half of it are spilled.
   explicit TValueCensus(std::size_t maxSlots = kMaxSlots);
 
+  // A census is Counting until Sort; then Sorted, when the walks may read it; a
+  // whole walk (ForEachAscending) leaves it Consumed, empty. Debug builds assert
+  // that order.
+  enum class TState { Counting, Sorted, Consumed };
+  bool Counting() const { return MbrState == TState::Counting; }
+  bool Sorted() const { return MbrState == TState::Sorted; }
+
   // Counts one cell.
   void Add(double value, TCellPlace place) { Add(value, 1, place); }
   // Counts `count` cells of one value; `first` is the place of the first of them
   // in the column-major order, which matters only for zeros.
   void Add(double value, long count, TCellPlace first) {
+    assert(Counting() && "nothing is added to a sorted census");
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     if ((bits << 1) == 0) {
       MbrZeros.Add(bits != 0, count, first);
-    } else if (bits == MbrLastBits) {
-      *MbrLastCount += count;
+    } else if (TSlot* last = MbrTable.LastHit(bits)) {
+      last->count += count;
     } else if (value != value) {
       MbrNaNCount += count;
     } else if (MbrMisses.Bypass()) {
@@ -53,6 +63,7 @@ class TValueCensus {
   // sort without a look-up. A value may come more than once; the walk adds up
   // its counts.
   void AddTallied(double value, long count) {
+    assert(Counting() && "nothing is added to a sorted census");
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     MbrSpillCounted.push_back(TSlot{OrderKey(bits), count});
@@ -100,7 +111,10 @@ class TValueCensus {
   };
 
   // The number of values and counted runs held, about the lines of the walk.
-  std::size_t Items() const { return EntryCount() + MbrSpill.Size(); }
+  std::size_t Items() const {
+    assert(Sorted());
+    return EntryCount() + MbrSpill.Size();
+  }
 
   // Cuts the walk of two sorted censuses (`second` may be null) into at most
   // `count` consecutive stretches of about equal numbers of items.
@@ -112,8 +126,13 @@ class TValueCensus {
   static void WalkStretch(const TValueCensus& first, const TValueCensus* second, TStretch stretch, Visit&& visit);
 
  private:
+  // A value and its count: in the table by the value's bits (0, which zeros
+  // alone have, marks an empty slot: zeros never enter it), in the lists by its
+  // order key.
   struct TSlot {
-    std::uint64_t bits;  // 0 marks an empty slot: zeros never enter the table
+    using TKey = std::uint64_t;
+    static std::uint64_t Word(TKey key) { return key; }
+    TKey key;
     long count;
   };
 
@@ -132,14 +151,14 @@ class TValueCensus {
     TCursor(const TValueCensus* census, std::uint64_t low);
     // The smallest key not yet taken, or kNoKey.
     std::uint64_t Key() const {
-      const std::uint64_t entry = MbrEntry->bits;
+      const std::uint64_t entry = MbrEntry->key;
       const std::uint64_t spilled = *MbrSpill;
       return entry < spilled ? entry : spilled;
     }
     // Takes every item of `key` (not kNoKey) and returns their count.
     long Take(std::uint64_t key) {
       long count = 0;
-      for (; MbrEntry->bits == key; ++MbrEntry) count += MbrEntry->count;
+      for (; MbrEntry->key == key; ++MbrEntry) count += MbrEntry->count;
       // The keys equal to one are all in one bucket.
       for (; *MbrSpill == key; ++MbrSpill) ++count;
       if (*MbrSpill == kNoKey) NextBucket();
@@ -173,7 +192,6 @@ class TValueCensus {
   void AddToTable(std::uint64_t bits, long count);
   void Spill(std::uint64_t bits, long count);
   void BoundSpill();
-  void Grow();
 
   static std::uint64_t OrderKey(std::uint64_t bits) {
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
@@ -185,13 +203,9 @@ class TValueCensus {
     return value;
   }
 
-  std::vector<TSlot> MbrSlots;
+  TCountTable<TSlot> MbrTable;
   std::size_t MbrMaxSlots;
-  std::size_t MbrUsed = 0;
-  std::size_t MbrHits = 0;        // look-ups that found their value in the table
-  std::uint64_t MbrLastBits = 0;  // 0 never matches: zeros are tested first
-  long* MbrLastCount = nullptr;
-  long MbrLastDummy = 0;
+  std::size_t MbrHits = 0;  // look-ups that found their value in the table
   long long MbrExpectedCells = 0;
   // Order keys of single cells that found the table full, in buckets bounded by a
   // sample of the table's values once it is full.
@@ -204,7 +218,7 @@ class TValueCensus {
   // After Sort: every counted value but zero, by order key, ascending, and then
   // kEndEntry.
   std::vector<TSlot> MbrEntries;
-  bool MbrSorted = false;
+  TState MbrState = TState::Counting;
 
   TZeroCensus MbrZeros;
   long MbrNaNCount = 0;
@@ -212,6 +226,8 @@ class TValueCensus {
 
 template <class Visit>
 void TValueCensus::Walk(TValueCensus& first, TValueCensus* second, Visit& visit) {
+  assert(first.MbrState != TState::Consumed && (second == nullptr || second->MbrState != TState::Consumed) &&
+         "a census is walked whole once");
   first.Sort();
   if (second != nullptr) second->Sort();
   WalkStretch(first, second, TStretch(), visit);
@@ -221,6 +237,7 @@ void TValueCensus::Walk(TValueCensus& first, TValueCensus* second, Visit& visit)
 
 template <class Visit>
 void TValueCensus::WalkStretch(const TValueCensus& first, const TValueCensus* second, TStretch stretch, Visit&& visit) {
+  assert(first.Sorted() && (second == nullptr || second->Sorted()) && "walks read sorted censuses");
   const TZeroCensus zeros = Zeros(first, second);
   bool zerosDue = zeros.Count() > 0 && stretch.MbrLow <= kZeroKey && kZeroKey < stretch.MbrHigh;
   TCursor a(&first, stretch.MbrLow);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TCellRule.h"
+#include "TDecimalCensus.h"
 #include "TNumberText.h"
 #include "TValueCensus.h"
 #include "TestSupport.h"
@@ -17,11 +18,13 @@ using Counts = std::vector<std::pair<double, long>>;
 // Counts tokens given in column-major order of a grid `rows` tall.
 Counts CountTokens(const std::vector<std::string>& tokens, long rows) {
   TValueCensus values;
-  TTokenCensus census(values, TCellRule::Strict());
+  TDecimalCensus decimals;
+  TTokenCensus census(values, decimals, TCellRule::Strict());
   for (std::size_t i = 0; i < tokens.size(); ++i)
     census.Add(tokens[i].data(), tokens[i].size(),
                TCellPlace{static_cast<long>(i) / rows, static_cast<long>(i) % rows});
   census.Finish();
+  decimals.Finish(values);
   Counts counts;
   values.ForEachAscending([&counts](double value, long count) { counts.emplace_back(value, count); });
   return counts;
@@ -96,7 +99,8 @@ TEST(TokenCensus, ReportsAMalformedTokenAtItsPlaceInEveryPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TValueCensus values;
-    TTokenCensus census(values, TCellRule::Strict());
+    TDecimalCensus decimals;
+    TTokenCensus census(values, decimals, TCellRule::Strict());
     for (std::size_t i = 0; i < c.filler; ++i) {
       const std::string text = std::to_string(i) + "e1";
       census.Add(text.data(), text.size(), TCellPlace{static_cast<long>(i), 0});
