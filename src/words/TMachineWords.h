@@ -1,20 +1,37 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// GRIDTALLY_PORTABLE_WORDS (the CMake option of that name) keeps the x86 twin out
+// of the build, so that the portable twin runs, and is tested, on any machine.
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(GRIDTALLY_PORTABLE_WORDS)
 #include <emmintrin.h>  // SSE2: byte compares, masks and streaming stores
 #define GRIDTALLY_X86_WORDS 1
 #endif
 
+// Where the first byte in memory is the lowest byte of a word, eight bytes are
+// looked at as one 64-bit word.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define GRIDTALLY_LITTLE_ENDIAN_WORDS 1
+#endif
+
 // The few machine operations the reader and the census are written in. The
-// algorithms speak of these names only; each comes twice, as plain C++
-// (TPortableWords) and, where the processor offers it, as its instructions
-// (TX86Words). TMachineWords is the one in use. The twins give the same results,
-// and the tests hold them against each other.
-struct TPortableWords {
+// algorithms speak of these names only; each answers the same question at three
+// speeds, one built on the other, and TMachineWords is the fastest the machine
+// allows:
+// - TByteWords, one byte at a time in plain C++: the reference the tests hold the
+//   others to.
+// - TPortableWords, the portable twin: plain C++ on 64-bit words (SWAR, SIMD within
+//   a register), and the compiler's builtins for the bit scans. Where a routine
+//   depends on the order of the bytes in a word it is written for little-endian
+//   machines; on the others it is TByteWords' loop.
+// - TX86Words, the x86 twin: what sixteen bytes at a time in SSE2 registers do
+//   better, and the streaming stores. The rest it takes from TPortableWords.
+// The twins give the same results, and the tests hold each to TByteWords.
+struct TByteWords {
   // Bytes looked at by SpaceMask.
   static constexpr std::size_t kBlock = 16;
   // A word of eight '0' characters.
@@ -43,6 +60,7 @@ struct TPortableWords {
   // follows the byte before `p` when `space` is 1. Sets `space` to whether the
   // last byte is white space.
   static std::size_t CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
+    assert(space <= 1);
     std::size_t count = 0;
     for (std::size_t i = 0; i < blocks * kBlock; ++i) {
       const unsigned next = IsSpace(static_cast<unsigned char>(p[i])) ? 1 : 0;
@@ -60,6 +78,7 @@ struct TPortableWords {
 
   // The index of the lowest bit set; `bits` must not be 0.
   static int LowestOne(unsigned bits) {
+    assert(bits != 0);
     int index = 0;
     for (; (bits & 1u) == 0; bits >>= 1) ++index;
     return index;
@@ -99,6 +118,7 @@ struct TPortableWords {
   // digits; if so, sets `value` to the number they write. The kBlock bytes before
   // `end` must be readable.
   static bool ReadDigitsBefore(const char* end, int count, std::uint64_t& value) {
+    assert(count >= 1 && count <= static_cast<int>(kBlock));
     std::uint64_t number = 0;
     for (const char* p = end - count; p < end; ++p) {
       const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
@@ -113,6 +133,7 @@ struct TPortableWords {
   // included, as a word of characters: character i is byte i counted from the
   // lowest, as StoreText stores it.
   static std::uint64_t EightDigitsText(std::uint32_t number) {
+    assert(number < kEightDigitScale);
     std::uint64_t word = 0;
     for (int i = 7; i >= 0; --i, number /= 10) word |= static_cast<std::uint64_t>('0' + number % 10) << (8 * i);
     return word;
@@ -125,6 +146,7 @@ struct TPortableWords {
 
   // The number of zero bits above the highest one; `bits` must not be 0.
   static int LeadingZeros(std::uint64_t bits) {
+    assert(bits != 0);
     int count = 0;
     for (; (bits >> 63) == 0; bits <<= 1) ++count;
     return count;
@@ -140,19 +162,212 @@ struct TPortableWords {
     high = (a >> 32) * (b >> 32) + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
     return (middle << 32) | (lowLow & half);
   }
+
+ protected:
+  // 10^8, the scale of a run of eight digits.
+  static constexpr std::uint64_t kEightDigitScale = 100000000;
+};
+
+struct TPortableWords : TByteWords {
+  // Hacker's Delight (Warren, 2nd ed., 5-1): the ones of each pair of bits, then
+  // of each four and each byte, summed in place; the product with kOnes adds the
+  // four bytes into the highest.
+  static int CountOnes(unsigned bits) {
+    static_assert(sizeof(unsigned) == 4, "the sums are of four bytes");
+    bits -= (bits >> 1) & 0x55555555u;
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((bits * 0x01010101u) >> 24);
+  }
+
+  // The text of the eight digits is made by splitting the number into halves of
+  // four digits, each half into pairs and each pair into digits, every part of a
+  // split at once by the multiplication with a reciprocal: lanes of 32, then 16,
+  // then 8 bits, the first part in the lower lane, so the first digit ends in the
+  // lowest byte. (x * 10486) >> 20 is x / 100 for x < 10^4, 10486 = ceil(2^20 / 100):
+  // the excess 10486 / 2^20 - 1 / 100 < 2.3e-7 adds under 0.003 to the quotient, and a
+  // product stays below 2^27, inside its lane. (x * 103) >> 10 is x / 10 for x < 100,
+  // 103 = ceil(2^10 / 10): the excess 6 / 10240 adds under 0.06, and the product
+  // stays below 2^14. The quotients fit 7 and 4 bits.
+  static std::uint64_t EightDigitsText(std::uint32_t number) {
+    assert(number < kEightDigitScale);
+    std::uint64_t word = (number / 10000) | (static_cast<std::uint64_t>(number % 10000) << 32);
+    std::uint64_t high = ((word * 10486) >> 20) & 0x0000007F0000007Fu;
+    word = high | ((word - high * 100) << 16);
+    high = ((word * 103) >> 10) & 0x000F000F000F000Fu;
+    word = high | ((word - high * 10) << 8);
+    return word | kZeroCharacters;
+  }
+
+#if defined(__GNUC__)
+  // GCC and Clang make these the machine's instruction, or a short sequence where
+  // it has none.
+  static int LowestOne(unsigned bits) {
+    assert(bits != 0);
+    return __builtin_ctz(bits);
+  }
+  static int LeadingZeros(std::uint64_t bits) {
+    assert(bits != 0);
+    return __builtin_clzll(bits);
+  }
+  static void PrefetchForWrite(const void* p) { __builtin_prefetch(p, 1); }
+#endif
+
+#if defined(__SIZEOF_INT128__)
+  // One multiplication where the machine has the 128-bit product.
+  static std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
+    __extension__ using TWide = unsigned __int128;
+    const TWide product = static_cast<TWide>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    return static_cast<std::uint64_t>(product);
+  }
+#endif
+
+#if defined(GRIDTALLY_LITTLE_ENDIAN_WORDS)
+  // The bytes of a block are two words; in each, the byte tests of Hacker's Delight
+  // (6-1) and Bit Twiddling Hacks ("determine if a word has a byte equal to n")
+  // leave the high bit of each byte that passes, exactly: no carry or borrow
+  // crosses a byte, so a byte's answer never depends on its neighbours.
+  static unsigned SpaceMask(const char* p) {
+    const unsigned first = ByteMask(SpaceBytes(LoadWord(p)));
+    const unsigned second = ByteMask(SpaceBytes(LoadWord(p + kWordBytes)));
+    return first | second << kWordBytes;
+  }
+
+  static unsigned EqualMask(const char* p, char byte) {
+    const std::uint64_t copies = kOnes * static_cast<unsigned char>(byte);
+    const unsigned first = ByteMask(ZeroBytes(LoadWord(p) ^ copies));
+    const unsigned second = ByteMask(ZeroBytes(LoadWord(p + kWordBytes) ^ copies));
+    return first | second << kWordBytes;
+  }
+
+  // Word by word: a byte starts a token where it is no space and the byte before
+  // it is, which is the space bit of the byte below shifted up one byte, or, for
+  // the lowest byte, the highest of the word before.
+  static std::size_t CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
+    assert(space <= 1);
+    constexpr int kByteBits = 8;
+    constexpr int kLastByteShift = 8 * (kWordBytes - 1);
+    std::size_t count = 0;
+    std::uint64_t before = static_cast<std::uint64_t>(space) << kHighBit;
+    for (std::size_t i = 0; i < blocks * kBlockWords; ++i, p += kWordBytes) {
+      const std::uint64_t spaces = SpaceBytes(LoadWord(p));
+      const std::uint64_t starts = ~spaces & (spaces << kByteBits | before);
+      count += SumOfBytes(starts >> kHighBit);
+      before = spaces >> kLastByteShift;
+    }
+    space = static_cast<unsigned>(before >> kHighBit);
+    return count;
+  }
+
+  // All 8 bytes in one word, the first byte lowest (Lemire's SWAR digit reading).
+  static bool ReadEightDigits(const char* p, std::uint32_t& value) { return ReadDigitWord(LoadWord(p), value); }
+
+  // The two words before `end`, the bytes before the `count` made '0', are checked
+  // and read as two runs of eight digits.
+  static bool ReadDigitsBefore(const char* end, int count, std::uint64_t& value) {
+    assert(count >= 1 && count <= static_cast<int>(kBlock));
+    std::uint32_t high;
+    std::uint32_t low;
+    if (!ReadDigitWord(KeepLast(LoadWord(end - 2 * kWordBytes), count - kWordBytes), high) ||
+        !ReadDigitWord(KeepLast(LoadWord(end - kWordBytes), count), low))
+      return false;
+    value = high * kEightDigitScale + low;
+    return true;
+  }
+
+  static void StoreText(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
+
+ private:
+  static constexpr int kWordBytes = sizeof(std::uint64_t);
+  static constexpr std::size_t kBlockWords = kBlock / kWordBytes;
+  static_assert(kBlock == kBlockWords * kWordBytes, "a block is whole words");
+  // The high bit of a byte, and a word with 1 in each byte, (2^64 - 1) / 255.
+  static constexpr int kHighBit = 7;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  static constexpr std::uint64_t kHighBits = kOnes << kHighBit;
+  static constexpr std::uint64_t kLowSevenBits = ~kHighBits;
+  // Byte k holds 2^(7 - k), the bit 7k + 7. In the product with a word whose bits
+  // are at 8j, one per byte (ByteMask), bit 8j meets bit 7k + 7 at 8j + 7k + 7:
+  // 56 + j for j + k = 7, below 56 for j + k < 7, beyond the word for j + k > 7.
+  // The positions 8j + 7k are all distinct, so no two terms add, and the highest
+  // byte holds the bit of byte j as bit j.
+  static constexpr std::uint64_t kGatherHighBits = 0x0102040810204080u;
+  static constexpr int kTopByteShift = 56;
+
+  // The 8 digits whose bytes make the word, the first byte lowest: each byte must
+  // have the high nibble 3 both as it is and with 6 added, which leaves '0' to '9'
+  // (adding 6 carries out only of a byte that already fails). Then each byte becomes
+  // ten times itself plus the next, so every other byte holds a pair of digits (at
+  // most 99, no carry); the pairs p0 to p3 at bytes 0, 2, 4 and 6 are joined in the
+  // high halves of two products, 10^6 * p0 + 100 * p2 and 10^4 * p1 + p3, whose low
+  // halves, 100 * p0 and p1, are at most 9999 together and never carry into them.
+  static bool ReadDigitWord(std::uint64_t bytes, std::uint32_t& value) {
+    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+    if (((bytes & high) | (((bytes + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return false;
+    bytes -= kZeroCharacters;
+    bytes = bytes * 10 + (bytes >> 8);
+    const std::uint64_t pairs = 0x000000FF000000FFu;
+    value = static_cast<std::uint32_t>(((bytes & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+                                        ((bytes >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+                                       32);
+    return true;
+  }
+
+  static std::uint64_t LoadWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+
+  // Bit j of the result is the high bit of byte j of `bits`, which has no other bits.
+  static unsigned ByteMask(std::uint64_t bits) {
+    assert((bits & kLowSevenBits) == 0);
+    return static_cast<unsigned>(((bits >> kHighBit) * kGatherHighBits) >> kTopByteShift);
+  }
+
+  // The sum of the bytes of `word`, when it is below 256: the product with kOnes
+  // adds every byte into the highest.
+  static unsigned SumOfBytes(std::uint64_t word) { return static_cast<unsigned>((word * kOnes) >> kTopByteShift); }
+
+  // The high bit of each byte of `word` that is 0: adding 0x7F to the low seven bits
+  // sets the high bit when any of them is set, and never carries out of the byte.
+  static std::uint64_t ZeroBytes(std::uint64_t word) {
+    return ~(((word & kLowSevenBits) + kLowSevenBits) | word | kLowSevenBits);
+  }
+
+  // The high bit of each byte of `word` that is white space. '\t' to '\r' are the
+  // bytes without the high bit whose seven low bits are at least '\t' and not at
+  // least '\r' + 1; adding 0x80 - n to seven bits sets the eighth when they are at
+  // least n, and stays below 0x80 + 0x7F.
+  static std::uint64_t SpaceBytes(std::uint64_t word) {
+    const std::uint64_t low = word & kLowSevenBits;
+    const std::uint64_t fromTab = low + kOnes * (0x80 - '\t');
+    const std::uint64_t pastReturn = low + kOnes * (0x80 - ('\r' + 1));
+    const std::uint64_t control = fromTab & ~pastReturn & ~word & kHighBits;
+    return control | ZeroBytes(word ^ kOnes * ' ');
+  }
+
+  // The last `kept` bytes of `word` (none when `kept` is below 1, all from 8 on),
+  // the others '0'.
+  static std::uint64_t KeepLast(std::uint64_t word, int kept) {
+    if (kept >= kWordBytes) return word;
+    if (kept <= 0) return kZeroCharacters;
+    const std::uint64_t mask = ~std::uint64_t{0} << (8 * (kWordBytes - kept));
+    return (word & mask) | (kZeroCharacters & ~mask);
+  }
+#endif
 };
 
 #if defined(GRIDTALLY_X86_WORDS)
-struct TX86Words {
-  static constexpr std::size_t kBlock = TPortableWords::kBlock;
-  static constexpr std::uint64_t kZeroCharacters = TPortableWords::kZeroCharacters;
-
+struct TX86Words : TPortableWords {
   static unsigned SpaceMask(const char* p) { return static_cast<unsigned>(_mm_movemask_epi8(SpaceBytes(p))); }
 
   // Token starts are counted in the bytes of a vector, each raised by one at a
   // start (a byte of all ones subtracted), and the bytes are summed into two
   // 64-bit counts before any can overflow.
   static std::size_t CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
+    assert(space <= 1);
     const std::size_t kMostBeforeSum = 255;
     const __m128i zero = _mm_setzero_si128();
     __m128i last = space != 0 ? _mm_slli_si128(_mm_set1_epi8(-1), kBlock - 1) : zero;
@@ -179,16 +394,6 @@ struct TX86Words {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
   }
 
-  // In the register: without a popcnt instruction in the baseline, the builtin
-  // is a call into the compiler's runtime.
-  static int CountOnes(unsigned bits) {
-    bits -= (bits >> 1) & 0x55555555u;
-    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
-    return static_cast<int>((bits * 0x01010101u) >> 24);
-  }
-  static int LowestOne(unsigned bits) { return __builtin_ctz(bits); }
-
   static void StreamWords(std::uint64_t* to, const std::uint64_t* from, std::size_t count) {
     auto* const words = reinterpret_cast<long long*>(to);
     for (std::size_t i = 0; i < count; ++i) _mm_stream_si64(words + i, static_cast<long long>(from[i]));
@@ -206,21 +411,11 @@ struct TX86Words {
   }
   static void StoreFence() { _mm_sfence(); }
 
-  static void PrefetchForWrite(const void* p) { __builtin_prefetch(p, 1); }
-
-  // All 8 bytes in one word (the first byte lowest): each must have the high
-  // nibble 3 both as it is and with 6 added, which leaves '0' to '9'; then digit
-  // pairs, fours and the eight are joined by multiplications.
-  static bool ReadEightDigits(const char* p, std::uint32_t& value) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return ReadDigitWord(bytes, value);
-  }
-
   // The kBlock bytes before `end`, the first kBlock - count made '0', are checked
   // and read at once: the digits of each pair, the pairs of each four, and the
   // fours of each eight are joined by multiplications in every lane together.
   static bool ReadDigitsBefore(const char* end, int count, std::uint64_t& value) {
+    assert(count >= 1 && count <= static_cast<int>(kBlock));
     const __m128i zeros = _mm_set1_epi8('0');
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - kBlock));
     const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastBytes + count));
@@ -237,37 +432,12 @@ struct TX86Words {
     return true;
   }
 
-  // The two halves of four digits, then the pairs within each, then the digits
-  // within each pair, all split at once by multiplications with the reciprocals
-  // of 100 and 10 (exact below 10^4 and 10^2), the first digit in the lowest byte.
-  static std::uint64_t EightDigitsText(std::uint32_t number) {
-    std::uint64_t word = (number / 10000) | (static_cast<std::uint64_t>(number % 10000) << 32);
-    std::uint64_t high = ((word * 10486) >> 20) & 0x0000007F0000007Fu;
-    word = high | ((word - high * 100) << 16);
-    high = ((word * 103) >> 10) & 0x000F000F000F000Fu;
-    word = high | ((word - high * 10) << 8);
-    return word | kZeroCharacters;
-  }
-
-  static void StoreText(char* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
-
-  static int LeadingZeros(std::uint64_t bits) { return __builtin_clzll(bits); }
-
-  // One multiplication instruction.
-  static std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
-    __extension__ using TWide = unsigned __int128;
-    const TWide product = static_cast<TWide>(a) * b;
-    high = static_cast<std::uint64_t>(product >> 64);
-    return static_cast<std::uint64_t>(product);
-  }
-
  private:
   // kBlock bytes of 0, then kBlock bytes of all ones: the kBlock bytes from
   // kLastBytes + n on keep the last n bytes of a block.
   static constexpr char kLastBytes[2 * kBlock] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   static constexpr int kAllBlockBytes = (1 << kBlock) - 1;
-  static constexpr std::uint64_t kEightDigitScale = 100000000;
 
   // All ones in each of the kBlock bytes at `p` that is white space.
   static __m128i SpaceBytes(const char* p) {
@@ -277,19 +447,6 @@ struct TX86Words {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8('\r' - '\t')), above);
     const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
     return _mm_or_si128(blank, control);
-  }
-
-  // The 8 digits whose bytes make the word, the first byte lowest.
-  static bool ReadDigitWord(std::uint64_t bytes, std::uint32_t& value) {
-    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
-    if (((bytes & high) | (((bytes + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return false;
-    bytes -= kZeroCharacters;
-    bytes = bytes * 10 + (bytes >> 8);
-    const std::uint64_t pairs = 0x000000FF000000FFu;
-    value = static_cast<std::uint32_t>(((bytes & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-                                        ((bytes >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
-                                       32);
-    return true;
   }
 };
 using TMachineWords = TX86Words;
