@@ -22,36 +22,23 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
   // The header is read once, by the reader of the one dialect asked for; the
   // cells are then read from where it left them.
   std::unique_ptr<TGridScanner> scanner;
-  TGridHeader layout;
-  std::string firstCell;
-  long long firstCellLine = 0;
+  TGridDialect::TFirstCell firstCell;
   long long cellsStart = 0;
   if (strict) {
     scanner = std::make_unique<TGridScanner>(stream);
-    const TGridHeader h = scanner->ReadHeader();
-    layout = h;
-    MbrDx = MbrDy = h.cellsize;
-    MbrHasNoData = true;
-    MbrNoData = h.nodata;
+    MbrHeader = scanner->ReadHeader();
     cellsStart = scanner->Consumed();
   } else {
-    const TVariantHeader v = TGridDialect::ReadHeader(input.Text());
-    layout.ncols = v.ncols;
-    layout.nrows = v.nrows;
+    MbrHeader = TGridDialect::ReadHeader(input.Text(), firstCell);
     try {
-      TGridScanner::CheckEmptyGridExtent(layout);
+      TGridScanner::CheckEmptyGridExtent(MbrHeader);
     } catch (TGridFault& fault) {
-      fault.line = fault.key == "ncols" ? v.ncolsLine : v.nrowsLine;
+      fault.line = fault.key == "ncols" ? MbrHeader.ncolsLine : MbrHeader.nrowsLine;
       throw;
     }
-    MbrDx = v.dx;
-    MbrDy = v.dy;
-    MbrHasNoData = v.hasNoData;
-    MbrNoData = v.nodata;
-    firstCell = v.firstCell;
-    firstCellLine = v.firstCellLine;
-    cellsStart = input.Text().Offset() - static_cast<long long>(firstCell.size());
+    cellsStart = input.Text().Offset() - static_cast<long long>(firstCell.token.size());
   }
+  const TGridHeader& layout = MbrHeader;
   MbrCells = layout.Cells();
   const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule();
   MbrValues = std::make_unique<TCellCensus>(rule);
@@ -82,8 +69,8 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
   };
   try {
     long long first = 0;
-    if (!firstCell.empty()) {
-      count(firstCell.data(), firstCell.size(), TCellPlace{});
+    if (!firstCell.token.empty()) {
+      count(firstCell.token.data(), firstCell.token.size(), TCellPlace{});
       first = 1;
     }
     scanner->ReadCellRange(layout.ncols, first, MbrCells, TGridScanner::kNoStop, count);
@@ -93,8 +80,8 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
     if (strict) throw;
     scanner.reset();  // leaves the buffer at the scanner's place
     fault.offset = input.Text().Offset();
-    if (read == 0 && !firstCell.empty()) {
-      fault.line = firstCellLine;
+    if (read == 0 && !firstCell.token.empty()) {
+      fault.line = firstCell.line;
     } else if (fault.kind == TGridFault::TKind::UnexpectedEnd) {
       fault.line = input.Text().LineOfEnd();
     } else {

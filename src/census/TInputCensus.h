@@ -6,6 +6,7 @@
 
 #include "TCellCensus.h"
 #include "TGridFileCensus.h"
+#include "TGridHeader.h"
 
 class TGridInput;
 
@@ -34,11 +35,13 @@ class TInputCensus {
   TInputCensus& operator=(const TInputCensus&) = delete;
 
   long long Cells() const { return MbrCells; }
+  // The header, in canonical form and as read.
+  const TGridHeader& Header() const { return MbrHeader; }
   // The width and height of a cell.
-  double CellArea() const { return MbrDx * MbrDy; }
+  double CellArea() const { return MbrHeader.dx * MbrHeader.dy; }
   // Whether the header names a no-data value, and the value.
-  bool HasNoData() const { return MbrHasNoData; }
-  double NoData() const { return MbrNoData; }
+  bool HasNoData() const { return MbrHeader.hasNoData; }
+  double NoData() const { return MbrHeader.nodata; }
 
   // The NaN cells, which the walk leaves out.
   long NaNCount() const;
@@ -63,9 +66,6 @@ class TInputCensus {
   // The census of a plain regular file, read in parts.
   std::unique_ptr<TGridFileCensus> MbrParts;
   std::unique_ptr<TCellCensus> MbrValues;
+  TGridHeader MbrHeader;
   long long MbrCells = 0;
-  double MbrDx = 0;
-  double MbrDy = 0;
-  bool MbrHasNoData = false;
-  double MbrNoData = 0;
 };

@@ -35,11 +35,11 @@ const char* const kUnequalCellSides =
 
 // The edge axes, stepped from the south-western corner by the cell size.
 void SetEdgeAxes(TMap& map, const TGridHeader& h) {
-  const std::unique_ptr<TAxis> rowEdges(TAxisTools::SteppedAxis(h.cellsize, h.nrows + 1, 'Y', h.yllcorner, h.cellsize,
-                                                                h.xllcorner, TAxisTools::TStepFrom::LastPoint));
+  const double size = h.CellSize();
+  const std::unique_ptr<TAxis> rowEdges(
+      TAxisTools::SteppedAxis(size, h.nrows + 1, 'Y', h.yllcorner, size, h.xllcorner, TAxisTools::TStepFrom::LastPoint));
   const double north = rowEdges->GetPoint(0)->GetY();
-  const std::unique_ptr<TAxis> columnEdges(
-      TAxisTools::SteppedAxis(h.cellsize, h.ncols + 1, 'X', h.xllcorner, h.cellsize, north));
+  const std::unique_ptr<TAxis> columnEdges(TAxisTools::SteppedAxis(size, h.ncols + 1, 'X', h.xllcorner, size, north));
   map.SetXAxisInterval(columnEdges.get());
   map.SetYAxisInterval(rowEdges.get());
 }
@@ -50,15 +50,9 @@ TGridHeader HeaderToWrite(const TMap& map, const char* withoutAxes) {
   const TAxis* columnEdges = map.GetXAxisInterval();
   const TAxis* rowEdges = map.GetYAxisInterval();
   if (columnEdges == nullptr || rowEdges == nullptr) throw withoutAxes;
-  TGridHeader header;
-  header.ncols = map.GetXDim();
-  header.nrows = map.GetYDim();
-  header.xllcorner = columnEdges->GetPoint(0)->GetX();
   // Rows run from north to south, so the last row edge is the southern one.
-  header.yllcorner = rowEdges->GetPoint(map.GetYDim())->GetY();
-  header.cellsize = map.GetResolution();
-  header.nodata = map.GetNoData();
-  return header;
+  return TGridHeader::Canonical(map.GetXDim(), map.GetYDim(), columnEdges->GetPoint(0)->GetX(),
+                                rowEdges->GetPoint(map.GetYDim())->GetY(), map.GetResolution(), map.GetNoData());
 }
 
 void WriteGridFile(const TMap& map, const TGridHeader& header, const std::string& fileName) {
@@ -78,7 +72,7 @@ std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long 
   const std::size_t rowReserve =
       fits ? static_cast<std::size_t>(h.ncols) : std::min(static_cast<std::size_t>(h.ncols), kCautiousRowReserve);
 
-  auto map = std::make_unique<TMap>(h.cellsize);
+  auto map = std::make_unique<TMap>(h.CellSize());
   std::vector<std::vector<double>>& rows = map->MbrVecValues;
   rows.reserve(fits ? static_cast<std::size_t>(h.nrows)
                     : std::min(static_cast<std::size_t>(h.nrows), kCautiousRowReserve));
@@ -95,7 +89,7 @@ std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long 
   scanner.ReadCellRange(h.ncols, first, h.Cells(), TGridScanner::kNoStop, store);
   map->MbrLngXDim = h.ncols;
   map->MbrLngYDim = h.nrows;
-  map->SetNoData(h.nodata);
+  map->SetNoData(h.hasNoData ? h.nodata : TMap::kDefaultNoData);
   SetEdgeAxes(*map, h);
   return map;
 }
@@ -107,20 +101,14 @@ std::unique_ptr<TMap> LoadCanonical(std::istream& stream) {
 }
 
 std::unique_ptr<TMap> LoadVariant(std::istream& stream) {
-  const TVariantHeader v = TGridDialect::ReadHeader(*stream.rdbuf());
-  if (v.dx != v.dy) throw kUnequalCellSides;
-  TGridHeader h;
-  h.ncols = v.ncols;
-  h.nrows = v.nrows;
-  h.xllcorner = v.xllcorner;
-  h.yllcorner = v.yllcorner;
-  h.cellsize = v.dx;
-  h.nodata = v.hasNoData ? v.nodata : TMap::kDefaultNoData;
+  TGridDialect::TFirstCell firstCell;
+  const TGridHeader h = TGridDialect::ReadHeader(*stream.rdbuf(), firstCell);
+  if (!h.SquareCells()) throw kUnequalCellSides;
   TGridScanner::CheckEmptyGridExtent(h);
   TGridScanner scanner(stream);
   // The header's reading took the first cell's token; the others follow.
-  const long long first = v.firstCell.empty() || h.Cells() == 0 ? 0 : 1;
-  return ReadMap(scanner, h, first, TGridDialect::ParseCell, v.firstCell);
+  const long long first = firstCell.token.empty() || h.Cells() == 0 ? 0 : 1;
+  return ReadMap(scanner, h, first, TGridDialect::ParseCell, firstCell.token);
 }
 
 // Loads a map and turns a fault of the text into the reader's message, which a

@@ -5,10 +5,6 @@
 #include "TByteSource.h"
 #include "TLineEnds.h"
 
-namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
-}  // namespace
-
 TChunkBuffer::TChunkBuffer(TByteSource& source) : MbrSource(source), MbrBuffer(new char[kChunkSize]) {
   setg(MbrBuffer.get(), MbrBuffer.get(), MbrBuffer.get());
 }
@@ -46,10 +42,10 @@ long long TChunkBuffer::LineAtOffset(long long offset) const {
 
 long long TChunkBuffer::LineOfEnd() const {
   const char* last = egptr();
-  while (last > eback() && IsSpace(last[-1])) --last;
+  while (last > eback() && TLexicalRules::IsSpace(last[-1])) --last;
   if (last > eback()) return LineOf(last - 1);
   // The chunk holds white space only: the last line of what came before it.
   const long long lineEnds = MbrLineEnds + TLineEnds::Count(eback(), egptr(), MbrByteBefore);
-  const bool endsWithLineEnd = TLineEnds::IsLineEnd(egptr() > eback() ? egptr()[-1] : MbrByteBefore);
+  const bool endsWithLineEnd = TLexicalRules::IsLineEnd(egptr() > eback() ? egptr()[-1] : MbrByteBefore);
   return std::max(1LL, endsWithLineEnd ? lineEnds : lineEnds + 1);
 }

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
-#include "TGridScanner.h"
 #include "TGridFault.h"
+#include "TGridScanner.h"
+#include "TLexicalRules.h"
 #include "TNumberText.h"
 
 namespace {
 const char kComment = '#';
-const char kLineEnd = '\n';
 const unsigned char kByteOrderMark[] = {0xef, 0xbb, 0xbf};
 const long kMaxDimension = INT32_MAX;
 
@@ -30,14 +30,7 @@ const TKeyName kKeyNames[] = {
     {"nodata", TKey::NoData},
 };
 
-const char kCarriageReturn = '\r';
-
-// CR, LF and CRLF each end a line.
-bool IsLineEnd(int c) { return c == kLineEnd || c == kCarriageReturn; }
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool IsSpace(int c) { return IsBlank(c) || IsLineEnd(c); }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using TRules = TLexicalRules;
 
 // A fault of the header, on its line.
 [[noreturn]] void ThrowFault(TGridFault::TKind kind, long long line, const std::string& token = std::string(),
@@ -50,17 +43,9 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
   throw fault;
 }
 
-// Letter-case-blind comparison of the special values.
-bool SameWord(const char* text, std::size_t length, const char* word) {
-  std::size_t i = 0;
-  for (; i < length && word[i] != '\0'; ++i)
-    if (Lower(text[i]) != word[i]) return false;
-  return i == length && word[i] == '\0';
-}
-
 bool StartsWithWord(const std::string& token, const char* word) {
   const std::size_t n = std::char_traits<char>::length(word);
-  return token.size() >= n && SameWord(token.data(), n, word);
+  return token.size() >= n && TRules::SameWord(token.data(), n, word);
 }
 
 // The tokens of the header, one at a time, with the line of each.
@@ -78,9 +63,9 @@ class THeaderTokens {
       token.swap(MbrPartialMark);
     } else {
       for (;;) {
-        while (IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
+        while (TRules::IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
         if (c == std::streambuf::traits_type::eof()) return false;
-        if (IsLineEnd(c)) {
+        if (TRules::IsLineEnd(c)) {
           EndLine();
           continue;
         }
@@ -93,7 +78,7 @@ class THeaderTokens {
     }
     firstOnLine = !MbrLineStarted;
     MbrLineStarted = true;
-    while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !IsSpace(c)) {
+    while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !TRules::IsSpace(c)) {
       if (token.size() == TGridDialect::kMaxTokenLength)
         ThrowFault(TGridFault::TKind::TokenTooLong, MbrLine);
       token += static_cast<char>(c);
@@ -105,14 +90,14 @@ class THeaderTokens {
   // Whether the current line holds another token.
   bool MoreOnLine() {
     int c;
-    while (IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
-    return c != std::streambuf::traits_type::eof() && !IsLineEnd(c);
+    while (TRules::IsBlank(c = MbrIn.sgetc())) MbrIn.sbumpc();
+    return c != std::streambuf::traits_type::eof() && !TRules::IsLineEnd(c);
   }
 
   // Passes over the rest of the current line.
   void SkipLine() {
     int c;
-    while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !IsLineEnd(c)) MbrIn.sbumpc();
+    while ((c = MbrIn.sgetc()) != std::streambuf::traits_type::eof() && !TRules::IsLineEnd(c)) MbrIn.sbumpc();
     if (c != std::streambuf::traits_type::eof()) EndLine();
     MbrLineStarted = false;
   }
@@ -123,8 +108,8 @@ class THeaderTokens {
   // Takes the line end at the current place: CR, LF, or CR and LF together.
   void EndLine() {
     const int c = MbrIn.sbumpc();
-    assert(IsLineEnd(c));
-    if (c == kCarriageReturn && MbrIn.sgetc() == kLineEnd) MbrIn.sbumpc();
+    assert(TRules::IsLineEnd(c));
+    if (c == TRules::kCarriageReturn && MbrIn.sgetc() == TRules::kLineFeed) MbrIn.sbumpc();
     ++MbrLine;
     MbrLineStarted = false;
   }
@@ -157,11 +142,11 @@ const char* const kNonFiniteWordStarts[] = {"nan", "inf"};
 bool StartsTheCells(const std::string& token) {
   const char c = token[0];
   double value;
-  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+  if (TRules::IsDigit(c) || TRules::IsSign(c) || c == '.' ||
       TGridDialect::ReadNumber(token.data(), token.size(), value))
     return true;
   for (const char* word : kMissingCellWords)
-    if (SameWord(token.data(), token.size(), word)) return true;
+    if (TRules::SameWord(token.data(), token.size(), word)) return true;
   for (const char* start : kNonFiniteWordStarts)
     if (StartsWithWord(token, start)) return true;
   return false;
@@ -169,9 +154,9 @@ bool StartsTheCells(const std::string& token) {
 
 bool FindKey(const std::string& token, TKey& key) {
   for (char c : token)
-    if (!IsLetter(c) && c != '_') return false;
+    if (!TRules::IsLetter(c) && c != '_') return false;
   std::string lower;
-  for (char c : token) lower += Lower(c);
+  for (char c : token) lower += TRules::Lower(c);
   for (const TKeyName& k : kKeyNames) {
     if (lower == k.name) {
       key = k.key;
@@ -220,15 +205,14 @@ void RefuseBoth(const TValues& v, TKey a, TKey b) {
 
 bool TGridDialect::ReadNumber(const char* text, std::size_t length, double& value) {
   if (TNumberText::ParseDecimal(text, length, value)) return true;
-  const bool negative = length > 0 && text[0] == '-';
-  const std::size_t sign = length > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  const char* const word = text + sign;
-  const std::size_t wordLength = length - sign;
-  if (SameWord(word, wordLength, "nan")) {
+  const char* word = text;
+  const bool negative = TRules::ReadSign(word, text + length);
+  const std::size_t wordLength = length - static_cast<std::size_t>(word - text);
+  if (TRules::SameWord(word, wordLength, "nan")) {
     value = std::numeric_limits<double>::quiet_NaN();
     return true;
   }
-  if (SameWord(word, wordLength, "inf") || SameWord(word, wordLength, "infinity")) {
+  if (TRules::SameWord(word, wordLength, "inf") || TRules::SameWord(word, wordLength, "infinity")) {
     value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     return true;
   }
@@ -242,11 +226,12 @@ double TGridDialect::ParseCell(const char* text, std::size_t length, TCellPlace 
   return TGridScanner::ParseCell(text, length, place);
 }
 
-TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
+TGridHeader TGridDialect::ReadHeader(std::streambuf& in, TFirstCell& firstCell) {
   THeaderTokens tokens(in);
   TValues v;
   std::string texts[static_cast<int>(TKey::Count)];
-  TVariantHeader header;
+  TGridHeader header;
+  firstCell = TFirstCell();
   std::string token;
   bool firstOnLine = false;
   long long endLine = 1;
@@ -256,8 +241,8 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
       // Where a key is due, a number or the word of a missing value starts the
       // cells, on a line of its own or (as the canonical format allows) after the
       // last header value.
-      header.firstCell = token;
-      header.firstCellLine = tokens.Line();
+      firstCell.token = token;
+      firstCell.line = tokens.Line();
       break;
     }
     if (token[0] == kComment) {
@@ -287,7 +272,7 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
 
   const auto require = [&](TKey key) {
     if (!v.Has(key))
-      ThrowFault(TGridFault::TKind::MissingKey, header.firstCell.empty() ? endLine : header.firstCellLine,
+      ThrowFault(TGridFault::TKind::MissingKey, firstCell.token.empty() ? endLine : firstCell.line,
                  std::string(), KeyName(key));
   };
   require(TKey::Ncols);
@@ -309,7 +294,10 @@ TVariantHeader TGridDialect::ReadHeader(std::streambuf& in) {
     require(TKey::Dy);
     header.dx = v.Get(TKey::Dx);
     header.dy = v.Get(TKey::Dy);
+    header.twoSides = true;
   }
+  header.xCentred = v.Has(TKey::XCentre);
+  header.yCentred = v.Has(TKey::YCentre);
   header.xllcorner = v.Has(TKey::XCentre) ? v.Get(TKey::XCentre) - header.dx / 2 : v.Get(TKey::XCorner);
   header.yllcorner = v.Has(TKey::YCentre) ? v.Get(TKey::YCentre) - header.dy / 2 : v.Get(TKey::YCorner);
   header.hasNoData = v.Has(TKey::NoData);

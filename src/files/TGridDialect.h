@@ -5,31 +5,8 @@
 #include <string>
 
 #include "TCellPlace.h"
+#include "TGridHeader.h"
 #include "TGridScanner.h"
-
-// The header of a grid as other programs write it.
-struct TVariantHeader {
-  long ncols = 0;
-  long nrows = 0;
-  // The lines of the ncols and nrows keys.
-  long long ncolsLine = 0;
-  long long nrowsLine = 0;
-  // The south-western corner of the grid's outer cell edges: a centre given in
-  // the header is moved out by half a cell; a missing corner reads as 0.
-  double xllcorner = 0;
-  double yllcorner = 0;
-  // The cell's width and height: cellsize for both, or dx and dy.
-  double dx = 0;
-  double dy = 0;
-  bool hasNoData = false;
-  double nodata = 0;
-  // The first cell's token, read to tell where the header ends, not yet checked;
-  // empty when the input holds no cell. The cells after it follow in the stream.
-  std::string firstCell;
-  long long firstCellLine = 0;
-
-  long long Cells() const { return static_cast<long long>(ncols) * nrows; }
-};
 
 // Reads the header variants of ESRI ASCII grids, and the cell forms that other
 // readers accept besides the canonical ones.
@@ -52,9 +29,18 @@ class TGridDialect {
   // The longest token accepted in a header, as in the cells.
   static constexpr std::size_t kMaxTokenLength = TGridScanner::kMaxTokenLength;
 
+  // The first cell's token, which the header's reading takes to tell where the
+  // header ends, not yet checked, with its line; empty when the input holds no
+  // cell. The cells after it follow in the stream.
+  struct TFirstCell {
+    std::string token;
+    long long line = 0;
+  };
+
   // Reads the header from the buffer, up to and including the first cell's token.
-  // Throws a TGridFault that says what was wrong on which line.
-  static TVariantHeader ReadHeader(std::streambuf& in);
+  // A missing corner reads as 0. Throws a TGridFault that says what was wrong on
+  // which line.
+  static TGridHeader ReadHeader(std::streambuf& in, TFirstCell& firstCell);
 
   // Reads a cell token: every form of TNumberText::ParseDecimal, and "nan", "inf"
   // and "infinity", signed, in any letter case, as the IEEE values. Returns false,

@@ -212,12 +212,12 @@ void TGridScanner::ReadInteger(long& value) {
   SkipSpace();
   std::string text;
   int c = Peek();
-  if (c == '+' || c == '-') {
+  if (TLexicalRules::IsSign(c)) {
     text += static_cast<char>(c);
     Advance();
   }
   std::size_t digits = 0;
-  while ((c = Peek()) >= '0' && c <= '9' && text.size() <= kMaxTokenLength) {
+  while (TLexicalRules::IsDigit(c = Peek()) && text.size() <= kMaxTokenLength) {
     text += static_cast<char>(c);
     Advance();
     ++digits;
@@ -246,12 +246,12 @@ void TGridScanner::ReadReal(double& value) {
   bool point = false;
   bool exponent = false;
   int c = Peek();
-  if (c == '+' || c == '-') {
+  if (TLexicalRules::IsSign(c)) {
     text += static_cast<char>(c);
     Advance();
   }
   while ((c = Peek()) >= 0 && text.size() <= kMaxTokenLength) {
-    if (c >= '0' && c <= '9') {
+    if (TLexicalRules::IsDigit(c)) {
       mantissaDigits = mantissaDigits || !exponent;
     } else if (c == '.' && !point && !exponent) {
       point = true;
@@ -260,7 +260,7 @@ void TGridScanner::ReadReal(double& value) {
       text += static_cast<char>(c);
       Advance();
       c = Peek();
-      if (c != '+' && c != '-') continue;
+      if (!TLexicalRules::IsSign(c)) continue;
     } else {
       break;
     }
@@ -286,11 +286,13 @@ TGridHeader TGridScanner::ReadHeader() {
   ReadReal(header.yllcorner);
   if (key != kYllcorner) ThrowKeyExpected(kYllcorner);
   ReadWord(key);
-  ReadReal(header.cellsize);
+  ReadReal(header.dx);
+  header.dy = header.dx;
   if (key != kCellsize) ThrowKeyExpected(kCellsize);
   ReadWord(key);
   if (key != kNodata && key != kNodataLowerCase) ThrowKeyExpected(kNodata);
   ReadReal(header.nodata);
+  header.hasNoData = true;
   if (MbrFailed) {
     TGridFault fault(TGridFault::TKind::NumberExpected);
     fault.key = key;

@@ -8,6 +8,7 @@
 
 #include "TCellPlace.h"
 #include "TGridHeader.h"
+#include "TLexicalRules.h"
 #include "TMachineWords.h"
 
 // Reads an ASCII grid from a stream: the header with the number rules of the
@@ -68,7 +69,7 @@ class TGridScanner {
   long long RemainingBytes() const { return MbrLngRemaining; }
 
  private:
-  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
+  static bool IsSpace(char c) { return TLexicalRules::IsSpace(c); }
 
   // Moves to the next token; false at the end of the input.
   bool SkipSpace();

@@ -48,7 +48,7 @@ void Header(std::ostream& stream, const TGridHeader& header) {
   HeaderLine<Target>(stream, "nrows ", header.nrows, WriteCount);
   HeaderLine<Target>(stream, "xllcorner ", header.xllcorner, Target::WriteCorner);
   HeaderLine<Target>(stream, "yllcorner ", header.yllcorner, Target::WriteCorner);
-  HeaderLine<Target>(stream, "cellsize ", header.cellsize, Target::Write);
+  HeaderLine<Target>(stream, "cellsize ", header.CellSize(), Target::Write);
   HeaderLine<Target>(stream, "NODATA_value ", header.nodata, Target::Write);
 }
 

@@ -15,8 +15,6 @@ const char* const kUnableToRead = "Unable to read ";
 // Bytes read at a time when lines are counted again.
 const std::size_t kBlockSize = std::size_t{1} << 20;
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
-
 // Reads up to `room` bytes at `offset` of the input, all that are there.
 std::size_t ReadAt(const TDescriptorSource& file, char* into, std::size_t room, long long offset) {
   std::size_t got = 0;
@@ -71,7 +69,7 @@ long long TLineEnds::LastTextLineBefore(const TDescriptorSource& file, long long
     const long long start = std::max(0LL, end - static_cast<long long>(kBlockSize));
     const std::size_t got = ReadAt(file, block.get(), static_cast<std::size_t>(end - start), start);
     for (std::size_t i = got; i > 0; --i)
-      if (!IsSpace(block[i - 1])) return LineAt(file, start + static_cast<long long>(i) - 1);
+      if (!TLexicalRules::IsSpace(block[i - 1])) return LineAt(file, start + static_cast<long long>(i) - 1);
     end = start;
   }
   return 1;

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "TLexicalRules.h"
+
 class TDescriptorSource;
 
 // Where lines end in a grid's text: CR, LF and CRLF each end a line, for
 // comments, keys and the line numbers of messages alike.
 class TLineEnds {
  public:
-  static constexpr char kLineFeed = '\n';
-  static constexpr char kCarriageReturn = '\r';
+  static constexpr char kLineFeed = TLexicalRules::kLineFeed;
+  static constexpr char kCarriageReturn = TLexicalRules::kCarriageReturn;
   // Stands for the byte before the first one: none, so no CR.
   static constexpr char kNoByte = '\0';
-
-  static bool IsLineEnd(char c) { return c == kLineFeed || c == kCarriageReturn; }
 
   // The line ends in [p, end): every CR, and every LF that does not follow a CR.
   // `before` is the byte before p.

@@ -8,9 +8,16 @@
 #include "TestSupport.h"
 
 namespace {
-TVariantHeader Read(const std::string& text) {
+struct TRead {
+  TGridHeader header;
+  TGridDialect::TFirstCell first;
+};
+
+TRead Read(const std::string& text) {
   std::istringstream in(text);
-  return TGridDialect::ReadHeader(*in.rdbuf());
+  TRead read;
+  read.header = TGridDialect::ReadHeader(*in.rdbuf(), read.first);
+  return read;
 }
 
 // "line: what" of the fault the header's reading throws, or "<none>".
@@ -58,7 +65,8 @@ TEST(GridDialect, ReadsTheHeaderVariants) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TVariantHeader h = Read(c.text);
+    const TRead read = Read(c.text);
+    const TGridHeader& h = read.header;
     EXPECT_EQ(h.ncols, c.ncols);
     EXPECT_EQ(h.nrows, c.nrows);
     EXPECT_EQ(h.xllcorner, c.xll);
@@ -71,8 +79,31 @@ TEST(GridDialect, ReadsTheHeaderVariants) {
     } else if (c.hasNoData) {
       EXPECT_EQ(h.nodata, c.nodata);
     }
-    EXPECT_EQ(h.firstCell, c.firstCell);
-    EXPECT_EQ(h.firstCellLine, c.firstCellLine);
+    EXPECT_EQ(read.first.token, c.firstCell);
+    EXPECT_EQ(read.first.line, c.firstCellLine);
+  }
+}
+
+TEST(GridDialect, KeepsWhatTheFileGaveBesideTheCanonicalForm) {
+  struct Case {
+    const char* text;
+    bool xCentred, yCentred, twoSides;
+    long long ncolsLine, nrowsLine;
+  };
+  const Case cases[] = {
+      {"ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n7\n", false, false, false, 1, 2},
+      {"# two\nNROWS 1\nncols 1\nxllcenter 0\nyllcorner 0\ndx 1\ndy 1\n7\n", true, false, true, 3, 2},
+      {"ncols 1\nnrows 1\nyllcenter 0\nxcellsize 1\nycellsize 2\n7\n", false, true, true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TGridHeader h = Read(c.text).header;
+    EXPECT_EQ(h.xCentred, c.xCentred);
+    EXPECT_EQ(h.yCentred, c.yCentred);
+    EXPECT_EQ(h.Centred(), c.xCentred || c.yCentred);
+    EXPECT_EQ(h.twoSides, c.twoSides);
+    EXPECT_EQ(h.ncolsLine, c.ncolsLine);
+    EXPECT_EQ(h.nrowsLine, c.nrowsLine);
   }
 }
 
@@ -118,14 +149,14 @@ TEST(GridDialect, AWordOfAMissingOrNonFiniteValueStartsTheCellsNeverAKey) {
   for (const char* word : {"null", "NULL", "NA", "na", "N/A", "none", "None", "nan", "NaN", "nanq", "NAN(1)", "inf",
                            "Infinity", "infinite", "info", "-nan", "+Inf"}) {
     SCOPED_TRACE(word);
-    const TVariantHeader h = Read(std::string("ncols 1\nnrows 1\ncellsize 1\n") + word + " 5\n");
-    EXPECT_EQ(h.firstCell, word);
-    EXPECT_EQ(h.firstCellLine, 4);
+    const TGridDialect::TFirstCell first = Read(std::string("ncols 1\nnrows 1\ncellsize 1\n") + word + " 5\n").first;
+    EXPECT_EQ(first.token, word);
+    EXPECT_EQ(first.line, 4);
   }
   // Other words are unknown keys, passed over with their line.
   for (const char* word : {"nodatum", "n_a", "nul", "in", "units"}) {
     SCOPED_TRACE(word);
-    EXPECT_EQ(Read(std::string("ncols 1\nnrows 1\ncellsize 1\n") + word + " 5\n7\n").firstCell, "7");
+    EXPECT_EQ(Read(std::string("ncols 1\nnrows 1\ncellsize 1\n") + word + " 5\n7\n").first.token, "7");
   }
 }
 
