@@ -4,7 +4,9 @@
 #   tools/install-deps.sh          building the commands: a compiler, CMake, Ninja
 #                                  and zlib (gzip grids)
 #   tools/install-deps.sh --tests  also what the tests and checks use: GoogleTest,
-#                                  GDAL and numpy for Python (the cross-check), groff
+#                                  GDAL and numpy for Python (the cross-check), the
+#                                  Python module's build and tests (pybind11, Python's
+#                                  headers, pytest, rasterio as a reference), groff
 #                                  and man (the manual page), valgrind, pkg-config,
 #                                  make, dpkg-dev and lintian (the package)
 #   tools/install-deps.sh --fuzz   also clang and the libFuzzer runtime of its version
@@ -18,7 +20,7 @@ fuzz=no
 for arg in "$@"; do
   case $arg in
     --tests)
-      packages+=(libgtest-dev python3-gdal python3-numpy groff-base man-db valgrind pkgconf make file dpkg-dev lintian)
+      packages+=(libgtest-dev python3-gdal python3-numpy pybind11-dev python3-dev python3-pytest python3-rasterio groff-base man-db valgrind pkgconf make file dpkg-dev lintian)
       ;;
     --fuzz)
       packages+=(clang)
