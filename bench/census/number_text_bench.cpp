@@ -1,5 +1,5 @@
-// Times the number texts of one grid file: TNumberText::ParseDecimal on every
-// cell token, and TNumberText::FormatGeneral at six digits (the census's result
+// Times the number texts of one grid file: TDecimalParser::Parse on every
+// cell token, and TGeneralFormatter::Format at six digits (the census's result
 // text) on every value read, each in a loop of its own over tokens held in memory.
 //
 //   census_number_text_bench GRID [REPEATS]
@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "BenchMedian.h"
-#include "TNumberText.h"
+#include "TDecimalParser.h"
+#include "TGeneralFormatter.h"
 
 namespace {
 const int kDefaultRepeats = 5;
 const int kHeaderLines = 6;
-const int kResultPrecision = 6;
+const int kResultPrecision = TGeneralFormatter::kDefaultPrecision;
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   const double parse = NanosecondsPerItem(repeats, tokens.size(), [&] {
     refused = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-      refused += !TNumberText::ParseDecimal(text.data() + tokens[i].at, tokens[i].length, values[i]);
+      refused += !TDecimalParser::Parse(text.data() + tokens[i].at, tokens[i].length, values[i]);
   });
   std::uint64_t valueSum = 0;
   for (double value : values) {
@@ -89,11 +90,11 @@ int main(int argc, char** argv) {
   }
 
   std::uint64_t textSum = 0;
-  char out[TNumberText::kBufferSize];
+  char out[TGeneralFormatter::kBufferSize];
   const double format = NanosecondsPerItem(repeats, values.size(), [&] {
     textSum = 0;
     for (double value : values) {
-      const std::size_t length = TNumberText::FormatGeneral(value, kResultPrecision, out);
+      const std::size_t length = TGeneralFormatter::Format(value, kResultPrecision, out);
       for (std::size_t i = 0; i < length; ++i) textSum = textSum * 131 + static_cast<unsigned char>(out[i]);
     }
   });

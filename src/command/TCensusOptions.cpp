@@ -7,11 +7,14 @@
 #include <charconv>
 #include <cstring>
 
+#include "TGeneralFormatter.h"
 #include "TInputCensus.h"
 
 namespace {
-const int kMinDigits = 1;
-const int kMaxDigits = 17;
+// --digits is a precision of %g.
+const int kMinDigits = TGeneralFormatter::kMinPrecision;
+const int kMaxDigits = TGeneralFormatter::kMaxPrecision;
+const int kDefaultDigits = TGeneralFormatter::kDefaultPrecision;
 
 // Codes of the options that have no letter.
 enum : int { kDigits = 256, kExact, kFormat, kStrict };
@@ -26,7 +29,8 @@ const option kLongOptions[] = {
     {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
 };
 
-const char kHelp[] =
+// The help, in two parts around the line of --digits.
+const char kHelpHead[] =
     "Usage: gridcensus [OPTION]... [FILE]...\n"
     "Counts the cells of each distinct value of ESRI ASCII grids and prints one line per value, in\n"
     "ascending order: the value and its count. All FILEs are counted together, as one grid of tiles;\n"
@@ -35,13 +39,16 @@ const char kHelp[] =
     "\n"
     "  -n, --skip-nodata   leave out the cells that hold their file's no-data value\n"
     "  -p, --percent       add a column: the value's share of the counted cells, in percent\n"
-    "  -a, --area          add a column: the value's area (its count times the cell area)\n"
-    "      --digits N      significant digits of the values, 1 to 17 (default 6)\n"
+    "  -a, --area          add a column: the value's area (its count times the cell area)\n";
+const char kHelpTail[] =
     "      --exact         write each value in the shortest form that reads back exactly\n"
     "      --format F      text (default), csv or json\n"
     "      --strict        read only the canonical header, with gridtally's messages\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n";
+
+// "1 to 17".
+std::string DigitsRange() { return std::to_string(kMinDigits) + " to " + std::to_string(kMaxDigits); }
 
 bool ReadDigits(const char* text, int& digits) {
   const char* const end = text + std::strlen(text);
@@ -70,7 +77,11 @@ TCensusOptions Misused(std::string what) {
 }
 }  // namespace
 
-std::string TCensusOptions::Help() { return kHelp; }
+std::string TCensusOptions::Help() {
+  return kHelpHead + ("      --digits N      significant digits of the values, " + DigitsRange() + " (default " +
+                      std::to_string(kDefaultDigits) + ")\n") +
+         kHelpTail;
+}
 
 TCensusOptions TCensusOptions::Read(int argc, const char* const* argv) {
   TCensusOptions options;
@@ -115,7 +126,7 @@ TCensusOptions TCensusOptions::Read(int argc, const char* const* argv) {
           return options;
         case kDigits:
           if (!ReadDigits(optarg, options.layout.digits))
-            return Misused(std::string("--digits: \"") + optarg + "\" is not a whole number from 1 to 17");
+            return Misused(std::string("--digits: \"") + optarg + "\" is not a whole number from " + DigitsRange());
           digitsGiven = true;
           break;
         case kFormat:

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <ostream>
 
-#include "TNumberText.h"
+#include "TGeneralFormatter.h"
 
 namespace {
 // Text written at a time.
 const std::size_t kOutputChunk = std::size_t{1} << 16;
 const double kPercent = 100;
 // Shares and areas are written with the default significant digits.
-const int kDerivedDigits = 6;
+const int kDerivedDigits = TGeneralFormatter::kDefaultPrecision;
 
 const char* const kCsvHeader = "value,count";
 const char* const kCsvPercent = ",percent";
@@ -20,7 +20,7 @@ const char* const kCsvArea = ",area";
 
 TCensusPrinter::TCensusPrinter(std::ostream& out, const TLayout& layout, long long counted)
     : MbrOut(out), MbrLayout(layout), MbrCounted(static_cast<double>(counted)) {
-  MbrText.reserve(kOutputChunk + TNumberText::kBufferSize * 4);
+  MbrText.reserve(kOutputChunk + TGeneralFormatter::kBufferSize * 4);
   if (layout.format == TFormat::Csv) {
     MbrText += kCsvHeader;
     if (layout.percent) MbrText += kCsvPercent;
@@ -37,13 +37,13 @@ void TCensusPrinter::Number(double value) {
   // An area can pass the largest double; JSON has no number for that, so it is
   // written as a non-finite value is.
   if (!std::isfinite(value)) return Value(value, MbrLayout.format == TFormat::Json);
-  char text[TNumberText::kBufferSize];
-  MbrText.append(text, TNumberText::FormatGeneral(value, kDerivedDigits, text));
+  char text[TGeneralFormatter::kBufferSize];
+  MbrText.append(text, TGeneralFormatter::Format(value, kDerivedDigits, text));
 }
 
 void TCensusPrinter::Value(double value, bool quoteNonFinite) {
   const bool quote = quoteNonFinite && !std::isfinite(value);
-  char text[TNumberText::kBufferSize];
+  char text[TGeneralFormatter::kBufferSize];
   std::size_t length;
   if (std::isnan(value)) {
     // Whatever its sign bit, NaN is one value.
@@ -52,7 +52,7 @@ void TCensusPrinter::Value(double value, bool quoteNonFinite) {
   } else if (MbrLayout.exact) {
     length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
   } else {
-    length = TNumberText::FormatGeneral(value, MbrLayout.digits, text);
+    length = TGeneralFormatter::Format(value, MbrLayout.digits, text);
   }
   if (quote) MbrText += '"';
   MbrText.append(text, length);
@@ -62,7 +62,7 @@ void TCensusPrinter::Value(double value, bool quoteNonFinite) {
 void TCensusPrinter::Line(double value, long long count, double area) {
   const bool json = MbrLayout.format == TFormat::Json;
   const char separator = MbrLayout.format == TFormat::Csv ? ',' : ' ';
-  char digits[TNumberText::kBufferSize];
+  char digits[TGeneralFormatter::kBufferSize];
   const auto countText = [&] {
     MbrText.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits));
   };

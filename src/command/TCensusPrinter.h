@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "TGeneralFormatter.h"
+
 // Writes gridcensus's results, one line or record per distinct value in the order
 // given: the value, its count, and when asked its share of the counted cells in
 // percent and its area. The value is written as printf's %g with `digits`
@@ -15,7 +17,7 @@ class TCensusPrinter {
 
   struct TLayout {
     TFormat format = TFormat::Text;
-    int digits = 6;
+    int digits = TGeneralFormatter::kDefaultPrecision;
     bool exact = false;
     bool percent = false;
     bool area = false;

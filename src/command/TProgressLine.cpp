@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "TNumberText.h"
+#include "TGeneralFormatter.h"
 
 namespace {
 // Return to the start of the line and clear it.
@@ -12,8 +12,8 @@ const int kShownDigits = 4;
 const int kPercent = 100;
 
 std::string Number(double value) {
-  char text[TNumberText::kBufferSize];
-  return std::string(text, TNumberText::FormatGeneral(value, kShownDigits, text));
+  char text[TGeneralFormatter::kBufferSize];
+  return std::string(text, TGeneralFormatter::Format(value, kShownDigits, text));
 }
 }  // namespace
 

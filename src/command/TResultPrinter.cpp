@@ -12,11 +12,11 @@
 
 #include "TCellCensus.h"
 #include "TGridFileCensus.h"
-#include "TNumberText.h"
+#include "TGeneralFormatter.h"
 #include "TTwoThreads.h"
 
 namespace {
-const int kValuePrecision = 6;
+const int kValuePrecision = TGeneralFormatter::kDefaultPrecision;
 // Text written at a time by one thread.
 const std::size_t kOutputChunk = std::size_t{1} << 16;
 // Walks this long or longer are formatted on two threads, in stretches of about
@@ -34,7 +34,7 @@ class TLineText {
     char* const start = MbrText.data() + MbrUsed;
     char* p = start;
     if (std::signbit(value) != MbrLastNegative || !MbrLastSame.Holds(std::fabs(value))) {
-      MbrLastLength = TNumberText::FormatGeneral(value, kValuePrecision, p, MbrLastSame);
+      MbrLastLength = TGeneralFormatter::Format(value, kValuePrecision, p, MbrLastSame);
       MbrLastNegative = std::signbit(value);
       MbrLastAt = MbrUsed;
     } else {
@@ -48,7 +48,7 @@ class TLineText {
     }
     p += MbrLastLength;
     *p++ = ' ';
-    p = std::to_chars(p, p + TNumberText::kBufferSize, count).ptr;
+    p = std::to_chars(p, p + TGeneralFormatter::kBufferSize, count).ptr;
     *p++ = '\n';
     MbrUsed += static_cast<std::size_t>(p - start);
   }
@@ -66,10 +66,11 @@ class TLineText {
   }
 
  private:
-  static constexpr std::size_t kLineRoom = 2 * TNumberText::kBufferSize + 2;
+  static constexpr std::size_t kLineRoom = 2 * TGeneralFormatter::kBufferSize + 2;
   // Every text of six significant digits, "-1.23457e-308" the longest, is this short.
   static constexpr std::size_t kShortText = 16;
-  static_assert(kShortText <= TNumberText::kBufferSize, "a short text's piece lies in the saved text and the room");
+  static_assert(kShortText <= TGeneralFormatter::kBufferSize,
+                "a short text's piece lies in the saved text and the room");
   // MbrLastAt when the last text lies in MbrSaved.
   static constexpr std::size_t kLastSaved = ~std::size_t{0};
 
@@ -78,9 +79,9 @@ class TLineText {
   // Where the last value's text lies, and the values that share it.
   std::size_t MbrLastAt = kLastSaved;
   std::size_t MbrLastLength = 0;
-  char MbrSaved[TNumberText::kBufferSize] = {};
+  char MbrSaved[TGeneralFormatter::kBufferSize] = {};
   bool MbrLastNegative = false;
-  TNumberText::TSameText MbrLastSame;
+  TGeneralFormatter::TSameText MbrLastSame;
 };
 
 // The walk of one census read once from the front, in the form of a file's.

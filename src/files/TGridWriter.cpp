@@ -6,7 +6,7 @@
 
 #include "TGridHeader.h"
 #include "TMap.h"
-#include "TNumberText.h"
+#include "TRoundTripFormatter.h"
 
 namespace {
 const int kCornerWidth = 8;
@@ -19,14 +19,14 @@ struct TCallerStream {
 
 struct TOwnFile {
   static void Write(std::ostream& stream, double value) {
-    char text[TNumberText::kBufferSize];
-    stream.write(text, static_cast<std::streamsize>(TNumberText::FormatRoundTrip(value, text)));
+    char text[TRoundTripFormatter::kBufferSize];
+    stream.write(text, static_cast<std::streamsize>(TRoundTripFormatter::Format(value, text)));
   }
   // Padded as a string is, so the fill character and the alignment are those a
   // number would get.
   static void WriteCorner(std::ostream& stream, double value) {
-    char text[TNumberText::kBufferSize];
-    stream << std::setw(kCornerWidth) << std::string_view(text, TNumberText::FormatRoundTrip(value, text));
+    char text[TRoundTripFormatter::kBufferSize];
+    stream << std::setw(kCornerWidth) << std::string_view(text, TRoundTripFormatter::Format(value, text));
   }
   // A flush per line would cost a system call per row and show nothing to anyone.
   static void EndLine(std::ostream& stream) { stream.put('\n'); }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "TNumberText.h"
+#include "TRoundTripFormatter.h"
 #include "TestSupport.h"
 
 namespace {
 // The definition, through the C library: %.6g if that reads back, else %.7g, ...
 std::string ReferenceRoundTrip(double value) {
-  char text[TNumberText::kBufferSize];
+  char text[TRoundTripFormatter::kBufferSize];
   for (int digits = 6; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     if (std::strtod(text, nullptr) == value) break;
@@ -22,11 +22,11 @@ std::string ReferenceRoundTrip(double value) {
 }
 
 std::string RoundTrip(double value) {
-  char text[TNumberText::kBufferSize];
-  return std::string(text, TNumberText::FormatRoundTrip(value, text));
+  char text[TRoundTripFormatter::kBufferSize];
+  return std::string(text, TRoundTripFormatter::Format(value, text));
 }
 
-TEST(TNumberTextRoundTrip, WritesTheFewestDigitsFromSixThatReadBack) {
+TEST(TRoundTripFormatter, WritesTheFewestDigitsFromSixThatReadBack) {
   struct Case {
     double value;
     const char* text;
@@ -55,7 +55,7 @@ TEST(TNumberTextRoundTrip, WritesTheFewestDigitsFromSixThatReadBack) {
   }
 }
 
-TEST(TNumberTextRoundTrip, AgreesWithTheCLibraryOnValuesOfEveryLength) {
+TEST(TRoundTripFormatter, AgreesWithTheCLibraryOnValuesOfEveryLength) {
   // Values rounded to 1 to 17 significant digits, at magnitudes across the range,
   // plus raw random bit patterns.
   std::mt19937_64 random(20240611);
@@ -64,7 +64,7 @@ TEST(TNumberTextRoundTrip, AgreesWithTheCLibraryOnValuesOfEveryLength) {
   std::vector<double> values;
   for (int digits = 1; digits <= 17; ++digits)
     for (int i = 0; i < 300; ++i) {
-      char text[TNumberText::kBufferSize];
+      char text[TRoundTripFormatter::kBufferSize];
       std::snprintf(text, sizeof text, "%.*ge%d", digits, mantissa(random), exponent(random));
       values.push_back(std::strtod(text, nullptr));
     }

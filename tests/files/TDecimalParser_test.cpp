@@ -6,16 +6,17 @@
 #include <random>
 #include <string>
 
-#include "TNumberText.h"
+#include "TDecimalParser.h"
+#include "TPlainDecimal.h"
 #include "TestSupport.h"
 
 namespace {
-TEST(ParseDecimal, PlainDecimalsReadAsTheExactConversionReadsThem) {
+TEST(TDecimalParser, PlainDecimalsReadAsTheExactConversionReadsThem) {
   // Random digits with the point anywhere, up to the longest plain decimal, and
   // one digit more, which takes the general path.
   std::mt19937_64 random(777);
   for (int i = 0; i < 50000; ++i) {
-    const int count = 1 + static_cast<int>(random() % (TNumberText::kMaxPlainDigits + 1));
+    const int count = 1 + static_cast<int>(random() % (TPlainDecimal::kMaxDigits + 1));
     std::string text = random() % 2 ? "-" : "";
     const int point = static_cast<int>(random() % (count + 1));
     for (int d = 0; d < count; ++d) {
@@ -27,7 +28,7 @@ TEST(ParseDecimal, PlainDecimalsReadAsTheExactConversionReadsThem) {
     std::from_chars(begin, text.data() + text.size(), exact);
     if (text[0] == '-') exact = -exact;
     double value = 1;
-    ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+    ASSERT_TRUE(TDecimalParser::Parse(text.data(), text.size(), value)) << text;
     ASSERT_EQ(value, exact) << text;
     ASSERT_EQ(std::signbit(value), std::signbit(exact)) << text;
   }
@@ -40,19 +41,19 @@ void ExpectReadAsStrtod(const std::string& text) {
   ASSERT_EQ(end, text.c_str() + text.size()) << text;
   double value = 1;
   if (!std::isfinite(reference)) {
-    ASSERT_FALSE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+    ASSERT_FALSE(TDecimalParser::Parse(text.data(), text.size(), value)) << text;
     return;
   }
-  ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value)) << text;
+  ASSERT_TRUE(TDecimalParser::Parse(text.data(), text.size(), value)) << text;
   ASSERT_EQ(std::memcmp(&value, &reference, sizeof value), 0) << text;
 }
 
-TEST(ParseDecimal, ExponentFormsReadAsTheExactConversionReadsThem) {
+TEST(TDecimalParser, ExponentFormsReadAsTheExactConversionReadsThem) {
   // Up to one digit more than a plain decimal holds, the point anywhere, and
   // exponents of one to four digits, inside and outside the exact powers of ten.
   std::mt19937_64 random(2026);
   for (int i = 0; i < 100000; ++i) {
-    const int count = 1 + static_cast<int>(random() % (TNumberText::kMaxPlainDigits + 1));
+    const int count = 1 + static_cast<int>(random() % (TPlainDecimal::kMaxDigits + 1));
     std::string text = random() % 2 ? "-" : (random() % 4 ? "" : "+");
     const int point = static_cast<int>(random() % (count + 1));
     for (int d = 0; d < count; ++d) {
@@ -67,7 +68,7 @@ TEST(ParseDecimal, ExponentFormsReadAsTheExactConversionReadsThem) {
   }
 }
 
-TEST(ParseDecimal, LongDecimalsReadAsTheExactConversionReadsThem) {
+TEST(TDecimalParser, LongDecimalsReadAsTheExactConversionReadsThem) {
   // 16 to 20 significant digits, behind leading zeros or not, at every power of
   // ten from beyond the smallest subnormal to beyond the largest double.
   std::mt19937_64 random(1917);
@@ -92,7 +93,7 @@ TEST(ParseDecimal, LongDecimalsReadAsTheExactConversionReadsThem) {
   }
 }
 
-TEST(ParseDecimal, DecimalsAtAndNextToHalfwayPointsRoundAsTheExactConversion) {
+TEST(TDecimalParser, DecimalsAtAndNextToHalfwayPointsRoundAsTheExactConversion) {
   // An odd integer in [2^53, 2^54) lies halfway between two doubles, and so do
   // its halves, whose digits are its digits times powers of five; one unit more
   // or less in a nineteenth digit lies just beside the halfway point.
@@ -122,7 +123,7 @@ TEST(ParseDecimal, DecimalsAtAndNextToHalfwayPointsRoundAsTheExactConversion) {
     ExpectReadAsStrtod(text);
 }
 
-TEST(ParseDecimal, TakesExactlyTheDecimalShape) {
+TEST(TDecimalParser, TakesExactlyTheDecimalShape) {
   // Forms near the edges of the shape; the 17-digit ones take the general path.
   struct Case {
     const char* text;
@@ -164,120 +165,83 @@ TEST(ParseDecimal, TakesExactlyTheDecimalShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     double value = 1;
-    ASSERT_EQ(TNumberText::ParseDecimal(c.text, std::string(c.text).size(), value), c.number);
+    ASSERT_EQ(TDecimalParser::Parse(c.text, std::string(c.text).size(), value), c.number);
     if (!c.number) continue;
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(std::signbit(value), std::signbit(c.value));
   }
 }
 
-TEST(ReadPlainDecimal, LeavesZerosAndOtherFormsToTheGeneralPath) {
+// The stages of Parse, each alone: where one answers, it answers as a correctly
+// rounded conversion does, also for what an earlier stage would have taken; a
+// refusal passes the value on. Clinger's fast path answers just where its two
+// factors are exact; the Eisel-Lemire step answers all but a few normal values.
+void ExpectStagesAgreeWithStrtod(std::uint64_t digits, int power, long& lemireNormal, long& lemireAnswered) {
+  const std::string text = std::to_string(digits) + "e" + std::to_string(power);
+  SCOPED_TRACE(text);
+  const double reference = std::strtod(text.c_str(), nullptr);
+  const bool exactFactors = digits < (std::uint64_t{1} << 53) && power >= -22 && power <= 22;
+  double clinger = 0;
+  ASSERT_EQ(TDecimalParser::ClingerFastPath(digits, power, clinger), exactFactors);
+  if (exactFactors) {
+    ASSERT_EQ(std::memcmp(&clinger, &reference, sizeof clinger), 0);
+  }
+  const bool normal = std::isnormal(reference);
+  double lemire = 0;
+  const bool answered = TDecimalParser::EiselLemire(digits, power, lemire);
+  if (answered) {
+    ASSERT_TRUE(normal);
+    ASSERT_EQ(std::memcmp(&lemire, &reference, sizeof lemire), 0);
+  }
+  lemireNormal += normal;
+  lemireAnswered += answered;
+}
+
+TEST(TDecimalParser, EachStageThatAnswersAgreesWithTheExactConversion) {
   struct Case {
-    const char* text;
-    bool plain;
-    std::int64_t digits;
-    int decimals;
+    const char* name;
+    std::uint64_t digits;
+    int power;
   };
+  const std::uint64_t two53 = std::uint64_t{1} << 53;
   const Case cases[] = {
-      {"-9999", true, -9999, 0}, {"+.5", true, 5, 1},   {"5.", true, 5, 0},     {"0001.50", true, 150, 2},
-      {"0", false, 0, 0},        {"-0.0", false, 0, 0}, {"1.5.3", false, 0, 0},
-      {"", false, 0, 0},         {".", false, 0, 0},    {"-", false, 0, 0},     {"1234567890123456", false, 0, 0},
-      {"1,5", false, 0, 0},      {"--1", false, 0, 0},  {"12abc", false, 0, 0}, {"nan", false, 0, 0},
-      // Exponent forms whose value is a plain decimal's, and ones whose is not.
-      {"1e5", true, 1, -5},
-      {"-3.142e-02", true, -3142, 5},
-      {"1.20715E+3", true, 120715, 2},
-      {"-4.5e+03", true, -45, -2},
-      {"12.5e-14", true, 125, 15},
-      {"12.5e-15", false, 0, 0},
-      {"99999999999999.9e1", true, 999999999999999, 0},
-      {"99999999999999.9e2", false, 0, 0},
-      {"1e15", false, 0, 0},
-      {"1e014", true, 1, -14},
-      {"1e0014", false, 0, 0},
-      {"0e5", false, 0, 0},
-      {"1e", false, 0, 0},
-      {"1e+", false, 0, 0},
-      {"1e5 ", false, 0, 0},
-      {"1ee5", false, 0, 0},
+      {"an integer", 1207, 0},
+      {"a division", 120715, -2},
+      {"the greatest exact integer", two53 - 1, 22},
+      {"2^53, exact but out of Clinger's range", two53, 0},
+      {"2^53 + 1, halfway between two doubles", two53 + 1, 0},
+      {"2^53 + 3, halfway the other way", two53 + 3, 0},
+      {"the last exact power", 1, 22},
+      {"the first inexact power", 1, 23},
+      {"the last exact reciprocal", 7, -22},
+      {"the first inexact reciprocal", 7, -23},
+      {"19 digits", 9999999999999999999u, 0},
+      {"the greatest double", 17976931348623157, 292},
+      {"past the greatest double", 17976931348623159, 292},
+      {"the least normal double", 22250738585072014, -324},
+      {"a subnormal", 22250738585072009, -324},
+      {"the table's first power", 1, -327},
+      {"the table's last power", 1, 308},
+      {"beyond the table", 1, 309},
   };
+  long normal = 0;
+  long answered = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::int64_t digits = 0;
-    int decimals = 0;
-    ASSERT_EQ(TNumberText::ReadPlainDecimal(c.text, std::string(c.text).size(), digits, decimals), c.plain);
-    if (!c.plain) continue;
-    EXPECT_EQ(digits, c.digits);
-    EXPECT_EQ(decimals, c.decimals);
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(ExpectStagesAgreeWithStrtod(c.digits, c.power, normal, answered));
   }
-}
-
-// The rule the census's fast route rests on: a text read as a plain decimal is
-// read by a correctly rounded conversion (strtod, which knows nothing of our
-// code) as wholly one number, with the very value of its digits, and the
-// general parse takes it alike.
-void ExpectPlainAgreesWithGeneralParse(const std::string& text) {
-  std::int64_t digits = 0;
-  int decimals = 0;
-  if (!TNumberText::ReadPlainDecimal(text.data(), text.size(), digits, decimals)) return;
-  const double plain = TNumberText::PlainDecimalValue(digits, decimals);
-  char* end = nullptr;
-  const double reference = std::strtod(text.c_str(), &end);
-  ASSERT_EQ(end, text.c_str() + text.size()) << text;
-  ASSERT_EQ(std::memcmp(&plain, &reference, sizeof plain), 0) << text;
-  double parsed = 1;
-  ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), parsed)) << text;
-  ASSERT_EQ(std::memcmp(&plain, &parsed, sizeof plain), 0) << text;
-}
-
-TEST(ReadPlainDecimal, TakesOnlyWhatTheGeneralParseTakesAndWithTheSameValue) {
-  const char* const awkward[] = {
-      "+.5",
-      "-.5",
-      ".5",
-      "5.",
-      "+5.",
-      "-5.",
-      "000000000000001",
-      "999999999999999",
-      "-999999999999999.",
-      ".999999999999999",
-      "0.00000000000001",
-      "1.",
-      "+0001.50",
-      "-0000.1",
-      "9007199254740993",
-      "900719925474099.3",
-      "1.5e",
-      "1e5",
-      "5.e-3",
-      ".5E+2",
-      "-0.0001e4",
-      "123456789012345e-15",
-      "1.23456789012345e-1",
-      "900719925474099.3e1",
-      "1e-015",
-      "7e+014",
-      "1..5",
-      ".",
-      "+",
-      "+-5",
-      "5-",
-      "5 ",
-      " 5",
-      "12.34.",
-      "0x1A",
-      "1_000",
-      "\xff",
-  };
-  for (const char* text : awkward) ExpectPlainAgreesWithGeneralParse(text);
-  // Random texts over the characters of numbers, signs and points in any place.
-  std::mt19937_64 random(4242);
-  const char alphabet[] = "0123456789012345678901234567890123456789..+-eE";
-  for (int i = 0; i < 200000; ++i) {
-    std::string text(1 + random() % 18, ' ');
-    for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
-    ExpectPlainAgreesWithGeneralParse(text);
+  // Random digits of every length, at powers across and beyond the doubles.
+  std::mt19937_64 random(53);
+  normal = 0;
+  answered = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const int count = 1 + static_cast<int>(random() % TDecimalParser::kMaxSignificantDigits);
+    std::uint64_t digits = 0;
+    for (int d = 0; d < count; ++d) digits = digits * 10 + random() % 10;
+    if (digits == 0) continue;
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectStagesAgreeWithStrtod(digits, static_cast<int>(random() % 680) - 350, normal, answered));
   }
+  EXPECT_GT(answered, normal * 99 / 100);
 }
 }  // namespace

@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "TNumberText.h"
+#include "TGeneralFormatter.h"
 #include "TestSupport.h"
 
 namespace {
 // What the exact conversion writes: printf's %.<precision>g.
 std::string Exact(double value, int precision) {
-  char text[TNumberText::kBufferSize];
+  char text[TGeneralFormatter::kBufferSize];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
   return std::string(text, end);
 }
 
 std::string General(double value, int precision) {
-  char text[TNumberText::kBufferSize];
-  return std::string(text, TNumberText::FormatGeneral(value, precision, text));
+  char text[TGeneralFormatter::kBufferSize];
+  return std::string(text, TGeneralFormatter::Format(value, precision, text));
 }
 
-TEST(FormatGeneral, WritesPrintfGeneralNotation) {
+TEST(TGeneralFormatter, WritesPrintfGeneralNotation) {
   struct Case {
     double value;
     const char* text;
@@ -52,7 +52,7 @@ TEST(FormatGeneral, WritesPrintfGeneralNotation) {
   }
 }
 
-TEST(FormatGeneral, AgreesWithTheExactConversionEverywhere) {
+TEST(TGeneralFormatter, AgreesWithTheExactConversionEverywhere) {
   // Random bit patterns cover every exponent; values of a few decimals cover the
   // ties and near-ties that short decimal input produces.
   std::mt19937_64 random(12345);
@@ -72,7 +72,7 @@ TEST(FormatGeneral, AgreesWithTheExactConversionEverywhere) {
     }
   }
 }
-TEST(FormatGeneral, ValuesSaidToShareATextAreWrittenAsIt) {
+TEST(TGeneralFormatter, ValuesSaidToShareATextAreWrittenAsIt) {
   // Around each value, and around the edges of its digit (d +- 1/2 units, and
   // the power of ten below which the exponent drops), every neighbour the range
   // holds must be written as the same text.
@@ -83,9 +83,9 @@ TEST(FormatGeneral, ValuesSaidToShareATextAreWrittenAsIt) {
                            std::pow(10.0, static_cast<double>(random() % 9));
     const double value = i % 3 == 0 ? decimal : i % 3 == 1 ? decimal * (1 + 1e-7) : std::ldexp(decimal, -40);
     for (int precision : {6, 3}) {
-      char text[TNumberText::kBufferSize];
-      TNumberText::TSameText same;
-      const std::string written(text, TNumberText::FormatGeneral(value, precision, text, same));
+      char text[TGeneralFormatter::kBufferSize];
+      TGeneralFormatter::TSameText same;
+      const std::string written(text, TGeneralFormatter::Format(value, precision, text, same));
       ASSERT_EQ(written, Exact(value, precision));
       if (same.low > same.high) continue;
       held += same.Holds(std::fabs(value));
@@ -107,7 +107,7 @@ TEST(FormatGeneral, ValuesSaidToShareATextAreWrittenAsIt) {
   EXPECT_GT(held, 30000);
 }
 
-TEST(FormatGeneral, OneSameTextCarriedThroughAnAscendingRunWritesEveryValueExactly) {
+TEST(TGeneralFormatter, OneSameTextCarriedThroughAnAscendingRunWritesEveryValueExactly) {
   // As the census writes its lines: each value formatted with the TSameText of
   // the last, whose exponent is tried first. The run climbs through decades and
   // across their edges (values that round up into the next decade), from the
@@ -131,10 +131,10 @@ TEST(FormatGeneral, OneSameTextCarriedThroughAnAscendingRunWritesEveryValueExact
   values.insert(values.begin(), {-infinity, std::nan("")});
   values.insert(values.end(), {infinity, std::nan("")});
   for (int precision : {6, 2, 9}) {
-    TNumberText::TSameText same;
+    TGeneralFormatter::TSameText same;
     for (double value : values) {
-      char text[TNumberText::kBufferSize];
-      ASSERT_EQ(std::string(text, TNumberText::FormatGeneral(value, precision, text, same)), Exact(value, precision))
+      char text[TGeneralFormatter::kBufferSize];
+      ASSERT_EQ(std::string(text, TGeneralFormatter::Format(value, precision, text, same)), Exact(value, precision))
           << "precision " << precision << ", value " << Exact(value, 17);
     }
   }
