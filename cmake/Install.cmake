@@ -12,7 +12,7 @@ set(GRIDTALLY_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/GridTally)
 # serves the implementation. tools/check-install.sh compares the installed headers
 # with this list.
 set(GRIDTALLY_PUBLIC_HEADER_NAMES TPoint.h TAxis.h TAxisTools.h TMap.h TPointTools.h TARCGISFileTools.h TMapTools.h
-                                  TVectorTools.h)
+                                  TVectorTools.h TGridCells.h TGridHeader.h TGridFault.h TCellPlace.h TByteSource.h)
 file(GLOB_RECURSE GRIDTALLY_ALL_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h)
 set(GRIDTALLY_PUBLIC_HEADERS ${GRIDTALLY_GENERATED_INCLUDE_DIR}/GridTallyVersion.h)
 foreach(name IN LISTS GRIDTALLY_PUBLIC_HEADER_NAMES)

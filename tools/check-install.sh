@@ -22,7 +22,7 @@ fail() {
 # The installed headers: the public ones (GRIDTALLY_PUBLIC_HEADER_NAMES in
 # cmake/Install.cmake) and the generated version header, nothing else.
 expected_headers="GridTallyVersion.h TARCGISFileTools.h TAxis.h TAxisTools.h TMap.h TMapTools.h TPoint.h TPointTools.h
-TVectorTools.h"
+TVectorTools.h TGridCells.h TGridHeader.h TGridFault.h TCellPlace.h TByteSource.h"
 expected_headers=$(tr ' ' '\n' <<<"$expected_headers" | sort)
 
 cmake --preset release

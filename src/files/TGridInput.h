@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,8 @@
 class TGzipSource;
 class TPrefixSource;
 
-// The text of one grid input, a file by name or standard input, ready to be read
-// once from the front: decompressed as it is read when the name ends in ".gz" or
+// The text of one grid input, a file by name, standard input or a caller's source
+// of bytes, ready to be read once from the front: decompressed as it is read when the name ends in ".gz" or
 // the bytes start with gzip's magic, and read in large chunks whose lines are
 // counted (TChunkBuffer). Throws the std::string "Unable to open file " + name;
 // reading throws the sources' std::string failures.
@@ -20,6 +21,9 @@ class TGridInput {
   explicit TGridInput(const std::string& name);
   // Reads standard input, shown in messages as `shownName`.
   static std::unique_ptr<TGridInput> StandardInput(const std::string& shownName);
+  // Reads the caller's source, which must outlive the input, shown in messages as
+  // `shownName`; gzip is told by the name's ending or the magic, as for a file.
+  TGridInput(TByteSource& source, const std::string& shownName);
   ~TGridInput();
 
   TGridInput(const TGridInput&) = delete;
@@ -28,19 +32,31 @@ class TGridInput {
   TChunkBuffer& Text() { return *MbrText; }
   // Whether the text is the bytes of a regular file as they stand, which can be
   // opened again at any offset.
-  bool IsPlainRegularFile() const { return MbrDescriptor.IsRegularFile() && MbrGzip == nullptr; }
-  // The size of the file as stored (compressed or not), or -1 for a pipe.
-  long long StoredSize() const { return MbrDescriptor.Size(); }
+  bool IsPlainRegularFile() const { return MbrDescriptor && MbrDescriptor->IsRegularFile() && MbrGzip == nullptr; }
+  // The size of the file as stored (compressed or not), or -1 for a pipe or a
+  // caller's source.
+  long long StoredSize() const { return MbrDescriptor ? MbrDescriptor->Size() : -1; }
   // The opening of the input, which readers of other places in a plain regular
   // file read again at offsets of their own (TDescriptorBuffer).
-  const TDescriptorSource& Source() const { return MbrDescriptor; }
+  const TDescriptorSource& Source() const {
+    assert(MbrDescriptor && "only a file or standard input has an opening");
+    return *MbrDescriptor;
+  }
   // The bytes of the stored input read so far.
-  long long StoredBytesRead() const { return MbrDescriptor.BytesRead(); }
+  long long StoredBytesRead() const { return MbrDescriptor ? MbrDescriptor->BytesRead() : MbrStoredBytesRead; }
 
  private:
-  TGridInput(TDescriptorSource descriptor, const std::string& name, bool gzipByName);
+  class TCountedSource;
 
-  TDescriptorSource MbrDescriptor;
+  TGridInput(std::unique_ptr<TDescriptorSource> descriptor, const std::string& name, bool gzipByName);
+  // Reads `stored`, the descriptor's bytes or those a caller's source counts.
+  void Open(TByteSource& stored, const std::string& name, bool gzipByName);
+
+  // The opening of a file or of standard input; null for a caller's source,
+  // whose bytes are counted on the way through.
+  std::unique_ptr<TDescriptorSource> MbrDescriptor;
+  std::unique_ptr<TCountedSource> MbrCounted;
+  long long MbrStoredBytesRead = 0;
   std::unique_ptr<TPrefixSource> MbrPrefix;
   std::unique_ptr<TGzipSource> MbrGzip;
   std::unique_ptr<TChunkBuffer> MbrText;
