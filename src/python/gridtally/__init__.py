@@ -1,0 +1,281 @@
+"""Read, count and write ESRI ASCII grids from Python.
+
+Conventions: ``Grid.data`` is a float64 array of shape (nrows, ncols), C-contiguous,
+with the northern row first (the file's order, as rasterio gives it); use
+``numpy.flipud`` for readers that want the southern row first. Corners are the
+outer corners of the cells, whatever the file gave (``Header.centred`` says
+whether it gave centres). No-data is held three ways: the value itself in
+``data`` (``Grid.nodata``, None when the file has none), a mask with
+``read(..., masked=True)``, or left out of a census with ``skip_nodata=True``.
+
+The GIL is released while grids are read, counted and written; Ctrl-C stops a
+long call and raises KeyboardInterrupt.
+"""
+
+import numbers
+import os
+
+import numpy as np
+
+
+class GridFormatError(ValueError):
+    """A fault in a grid's text: the message names the file and line, as
+    gridcensus does ("NAME:LINE: what was found"). ``filename`` is the file as it
+    was given (or the file object's name), ``lineno`` the line from 1, or None
+    when it is not known."""
+
+    def __init__(self, msg, filename=None, lineno=None):
+        super().__init__(msg)
+        self.msg = msg
+        self.filename = filename
+        self.lineno = lineno
+
+    def __reduce__(self):
+        return (type(self), (self.msg, self.filename, self.lineno))
+
+
+from . import _core  # noqa: E402  (the core raises GridFormatError, defined above)
+
+_core._set_format_error(GridFormatError)
+
+__version__ = _core.__version__
+
+__all__ = ["Grid", "Header", "Census", "GridFormatError", "read", "read_header", "census", "write", "__version__"]
+
+
+class Header:
+    """A grid's header in canonical form: the extent in cells, the south-western
+    corner of the outer cell edges, the cell's width ``dx`` and height ``dy``, the
+    no-data value or None, and ``centred``: whether the file gave the centre of
+    the south-western cell rather than its corner."""
+
+    __slots__ = ("ncols", "nrows", "xllcorner", "yllcorner", "dx", "dy", "nodata", "centred")
+
+    def __init__(self, ncols, nrows, xllcorner, yllcorner, dx, dy, nodata=None, centred=False):
+        self.ncols = int(ncols)
+        self.nrows = int(nrows)
+        self.xllcorner = float(xllcorner)
+        self.yllcorner = float(yllcorner)
+        self.dx = float(dx)
+        self.dy = float(dy)
+        self.nodata = None if nodata is None else float(nodata)
+        self.centred = bool(centred)
+
+    def __eq__(self, other):
+        if not isinstance(other, Header):
+            return NotImplemented
+        return all(_same(getattr(self, k), getattr(other, k)) for k in self.__slots__)
+
+    __hash__ = None
+
+    def __repr__(self):
+        fields = ", ".join(f"{k}={getattr(self, k)!r}" for k in self.__slots__)
+        return f"Header({fields})"
+
+
+def _same(a, b):
+    """Equal, NaN equal to NaN (a no-data value may be NaN)."""
+    if isinstance(a, float) and isinstance(b, float) and a != a and b != b:
+        return True
+    return a == b
+
+
+class Grid:
+    """A grid held in memory: ``data`` (float64, (nrows, ncols), northern row
+    first), its corner, cell size and no-data value."""
+
+    __slots__ = ("data", "header")
+
+    def __init__(self, data, xllcorner=0, yllcorner=0, cellsize=1, nodata=None):
+        if np.ma.isMaskedArray(data):
+            if nodata is None:
+                nodata = _core.DEFAULT_NODATA
+            data = np.ma.filled(data.astype(np.float64), nodata)
+        array = np.ascontiguousarray(data, dtype=np.float64)
+        if array.ndim != 2:
+            raise ValueError(f"a grid's data has two dimensions (nrows, ncols), not {array.ndim}")
+        self.data = array
+        self.header = Header(array.shape[1], array.shape[0], xllcorner, yllcorner, cellsize, cellsize, nodata)
+
+    @classmethod
+    def _from_file(cls, data, header):
+        grid = cls.__new__(cls)
+        grid.data = data
+        grid.header = header
+        return grid
+
+    @property
+    def nodata(self):
+        """The no-data value, or None when the grid has none."""
+        return self.header.nodata
+
+    @property
+    def transform(self):
+        """GDAL's geotransform: (x_west, dx, 0.0, y_north, 0.0, -dy)."""
+        h = self.header
+        return (h.xllcorner, h.dx, 0.0, h.yllcorner + h.nrows * h.dy, 0.0, -h.dy)
+
+    @property
+    def bounds(self):
+        """(west, south, east, north)."""
+        h = self.header
+        return (h.xllcorner, h.yllcorner, h.xllcorner + h.ncols * h.dx, h.yllcorner + h.nrows * h.dy)
+
+    def __repr__(self):
+        return f"Grid(shape={self.data.shape}, header={self.header!r})"
+
+
+class Census:
+    """The cells of each distinct value: ``values`` (float64, ascending, no NaN)
+    and ``counts`` (int64), with the NaN cells counted apart in ``nan_count``.
+    0 and -0 are one value, in the form met first column by column. ``len()`` is
+    the number of values; iteration gives (value, count) pairs, NaN left out."""
+
+    __slots__ = ("values", "counts", "nan_count")
+
+    def __init__(self, values, counts, nan_count):
+        self.values = values
+        self.counts = counts
+        self.nan_count = int(nan_count)
+
+    def __len__(self):
+        return len(self.values)
+
+    def __iter__(self):
+        return zip(self.values.tolist(), self.counts.tolist())
+
+    def __repr__(self):
+        return f"Census({len(self)} values, nan_count={self.nan_count})"
+
+
+def _path(source):
+    """The path of a str or os.PathLike source, as str; None for anything else."""
+    if isinstance(source, (str, os.PathLike)):
+        return os.fsdecode(os.fspath(source))
+    return None
+
+
+def _file_name(file):
+    """What a file object is called in messages."""
+    name = getattr(file, "name", None)
+    if isinstance(name, (str, bytes, os.PathLike)):
+        return os.fsdecode(os.fspath(name))
+    return "<file object>"
+
+
+def _opened(source):
+    """(source for the core, name for messages): a path as str, or a binary file
+    object, which is read as a stream."""
+    path = _path(source)
+    if path is not None:
+        return path, path
+    if hasattr(source, "read"):
+        return source, _file_name(source)
+    raise TypeError(f"a path or a binary file object is needed, not {type(source).__name__}")
+
+
+def _header(fields):
+    return Header(**fields)
+
+
+def read_header(source, *, strict=False):
+    """The header of the grid at ``source`` (a path, with or without .gz, or a
+    binary file object), without reading its cells."""
+    core_source, name = _opened(source)
+    return _header(_core.read_header(core_source, name, bool(strict)))
+
+
+def read(source, *, masked=False, strict=False):
+    """Reads the grid at ``source``: a str or os.PathLike path (gzip when it ends in
+    .gz or starts as gzip does) or a binary file object, streamed. Every header
+    variant gridcensus reads is read; ``strict=True`` reads only the canonical six
+    key lines. With ``masked=True``, ``data`` is a numpy.ma.MaskedArray with the
+    no-data cells masked."""
+    core_source, name = _opened(source)
+    data, fields = _core.read(core_source, name, bool(strict))
+    grid = Grid._from_file(data, _header(fields))
+    if masked:
+        grid.data = np.ma.MaskedArray(data, mask=_nodata_mask(data, grid.nodata))
+    return grid
+
+
+def _nodata_mask(data, nodata):
+    if nodata is None:
+        return np.zeros(data.shape, dtype=bool)
+    if nodata != nodata:
+        return np.isnan(data)
+    return data == nodata
+
+
+def _threads(threads):
+    if threads is None:
+        return _core.HARDWARE_THREADS
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 1:
+        raise ValueError(f"threads must be a whole number of at least 1, not {threads!r}")
+    return int(threads)
+
+
+def census(source, *, skip_nodata=False, threads=None):
+    """Counts the cells of each distinct value of ``source``: a path or binary file
+    object as for read(), a list of paths (the tiles of one grid, counted as
+    gridcensus counts them), a numpy array of any real dtype, or a Grid. NaN cells
+    are counted apart; ``skip_nodata=True`` leaves out the no-data cells (for an
+    array there are none). ``threads`` bounds the threads used (all the machine
+    runs at once by default)."""
+    threads = _threads(threads)
+    skip = bool(skip_nodata)
+    if isinstance(source, Grid):
+        result = _census_array(source.data, source.nodata, skip, threads)
+    elif isinstance(source, np.ndarray):
+        result = _census_array(source, None, skip, threads)
+    elif isinstance(source, (list, tuple)):
+        paths = [_path(p) for p in source]
+        if not paths or any(p is None for p in paths):
+            raise TypeError("a list of tiles is a non-empty list of paths")
+        result = _core.census_paths(paths, skip, threads)
+    else:
+        core_source, name = _opened(source)
+        if isinstance(core_source, str):
+            result = _core.census_paths([core_source], skip, threads)
+        else:
+            result = _core.census_source(core_source, name, skip, threads)
+    return Census(*result)
+
+
+def _census_array(array, nodata, skip, threads):
+    if np.ma.isMaskedArray(array):
+        array = array.data
+    if not (np.issubdtype(array.dtype, np.floating) or np.issubdtype(array.dtype, np.integer)
+            or array.dtype == np.bool_):
+        raise TypeError(f"an array of real numbers is needed, not {array.dtype}")
+    if array.ndim != 2:
+        array = array.reshape(1, -1) if array.ndim < 2 else array.reshape(-1, array.shape[-1])
+    return _core.census_array(np.ascontiguousarray(array), nodata, skip, threads)
+
+
+def write(path, grid, *, digits=None):
+    """Writes ``grid`` to ``path`` in the library's layout: the six canonical
+    header lines, then a line per row from the northern one. Cells are written
+    with the fewest digits, six or more, that read back bit for bit, or with
+    ``digits`` significant digits (1 to 17); the header always reads back bit for
+    bit. A grid without no-data value is written with the library's default, -9999."""
+    target = _path(path)
+    if target is None:
+        raise TypeError(f"a path is needed, not {type(path).__name__}")
+    if not isinstance(grid, Grid):
+        raise TypeError(f"a gridtally.Grid is needed, not {type(grid).__name__}")
+    h = grid.header
+    if h.dx != h.dy:
+        raise ValueError(f"the grid's cells are not square (dx {h.dx!r}, dy {h.dy!r}): the layout has one cellsize")
+    if digits is None:
+        digits = _core.ROUND_TRIP
+    elif isinstance(digits, bool) or not isinstance(digits, numbers.Integral) or not 1 <= digits <= 17:
+        raise ValueError(f"digits must be a whole number from 1 to 17, not {digits!r}")
+    data = grid.data
+    nodata = h.nodata
+    if np.ma.isMaskedArray(data):
+        if nodata is None:
+            nodata = _core.DEFAULT_NODATA
+        data = np.ma.filled(data, nodata)
+    _core.write(target, np.ascontiguousarray(data, dtype=np.float64), h.xllcorner, h.yllcorner, h.dx, nodata,
+                int(digits))

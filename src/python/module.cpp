@@ -1,0 +1,390 @@
+// gridtally._core: the compiled core of the Python package gridtally. The
+// package's __init__.py turns Python's many forms of a source into the few this
+// module takes (a path as str, a binary file object, a list of paths, a
+// C-contiguous array) and builds the Python objects; everything here reads,
+// counts and writes with the GIL released.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GridTallyVersion.h"
+#include "TCellCensus.h"
+#include "TFileMessages.h"
+#include "TGridCells.h"
+#include "TGridFault.h"
+#include "TInputCensus.h"
+#include "TMap.h"
+#include "TPythonSource.h"
+#include "TTaskGroup.h"
+#include "TTileCensus.h"
+
+namespace py = pybind11;
+
+namespace {
+// How often a long call without the GIL looks for a pending Ctrl-C: well within
+// the second it may take to stop.
+constexpr std::chrono::milliseconds kSignalInterval{100};
+// The rows read from a file object at a time for its census.
+constexpr long kCensusRowBlock = 256;
+// Between a file's name and a line number, and after them, as gridcensus writes.
+const char kLineSeparator = ':';
+const char* const kAfterName = ": ";
+
+// gridtally.GridFormatError, handed over by __init__.py at import.
+py::object& FormatErrorType() {
+  static py::object* type = new py::object();  // lives as long as the interpreter
+  return *type;
+}
+
+// Looks for a pending Ctrl-C, taking the GIL for it at most every kSignalInterval,
+// from code that runs without the GIL; a Python exception from a signal handler
+// is thrown as pybind11::error_already_set. Only the main thread sees signals.
+class TSignalCheck {
+ public:
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - MbrLast < kSignalInterval) return;
+    MbrLast = now;
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+  std::function<void(unsigned long long)> OnRead() {
+    return [this](unsigned long long) { (*this)(); };
+  }
+
+ private:
+  std::chrono::steady_clock::time_point MbrLast = std::chrono::steady_clock::now();
+};
+
+// The errno that opening `name` meets now, to tell why the library could not;
+// 0 when it opens.
+int OpenErrno(const std::string& name, bool forWriting) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    const int fd = ::open(name.c_str(), forWriting ? O_WRONLY : O_RDONLY);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+  }
+  const int missing = errno;
+  if (!forWriting) return missing;
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  if (::access(folder.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+[[noreturn]] void RaiseFormatError(const TGridFault& fault, const std::string& name) {
+  // gridcensus's message for the fault of an input: "NAME:LINE: what was found".
+  const bool lineKnown = fault.line > 0;
+  const std::string message = lineKnown
+                                  ? name + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What()
+                                  : name + kAfterName + fault.ReaderMessage();
+  const py::object lineno = lineKnown ? py::object(py::int_(fault.line)) : py::object(py::none());
+  const py::object error = FormatErrorType()(message, name, lineno);
+  PyErr_SetObject(FormatErrorType().ptr(), error.ptr());
+  throw py::error_already_set();
+}
+
+// A library failure of a file as an OSError: for a file that could not be opened,
+// the subclass its errno names (FileNotFoundError, PermissionError, ...) with the
+// file's name, else OSError with the library's message.
+[[noreturn]] void RaiseOSError(const std::string& message, bool forWriting) {
+  const std::string openFailed = kUnableToOpenFile;
+  if (message.compare(0, openFailed.size(), openFailed) == 0) {
+    const std::string name = message.substr(openFailed.size());
+    const int error = OpenErrno(name, forWriting);
+    if (error != 0) {
+      const py::object raised = py::module_::import("builtins").attr("OSError")(error, message, name);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
+      throw py::error_already_set();
+    }
+  }
+  PyErr_SetString(PyExc_OSError, message.c_str());
+  throw py::error_already_set();
+}
+
+// Runs `work` (which releases the GIL itself) and turns the library's failures
+// into Python's: a fault of the text of `name` into GridFormatError, a failure of
+// a file into OSError. Python's own exceptions and std::bad_alloc (MemoryError)
+// pass as they are.
+template <class Work>
+auto Guarded(const std::string& name, bool forWriting, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const TGridFault& fault) {
+    RaiseFormatError(fault, name);
+  } catch (const std::string& message) {
+    RaiseOSError(message, forWriting);
+  }
+}
+
+TGridCells::THeaderForm Form(bool strict) {
+  return strict ? TGridCells::THeaderForm::Canonical : TGridCells::THeaderForm::Variants;
+}
+
+// The header as __init__.py builds gridtally.Header from it.
+py::dict HeaderDict(const TGridHeader& h) {
+  py::dict d;
+  d["ncols"] = h.ncols;
+  d["nrows"] = h.nrows;
+  d["xllcorner"] = h.xllcorner;
+  d["yllcorner"] = h.yllcorner;
+  d["dx"] = h.dx;
+  d["dy"] = h.dy;
+  d["nodata"] = h.hasNoData ? py::object(py::float_(h.nodata)) : py::object(py::none());
+  d["centred"] = h.Centred();
+  return d;
+}
+
+// A reader of a path or of a file object, made and used without the GIL; the
+// file object's source is made with it.
+struct TOpened {
+  std::unique_ptr<TPythonSource> source;
+  std::unique_ptr<TGridCells::TReader> reader;
+  std::string name;
+};
+
+void OpenSource(TOpened& opened, const py::object& source, const std::string& name, bool strict,
+                TSignalCheck& signals) {
+  opened.name = name;
+  if (py::isinstance<py::str>(source)) {
+    const std::string path = source.cast<std::string>();
+    Guarded(name, false, [&] {
+      py::gil_scoped_release release;
+      opened.reader = std::make_unique<TGridCells::TReader>(path, Form(strict), signals.OnRead());
+    });
+  } else {
+    opened.source = std::make_unique<TPythonSource>(source);
+    Guarded(name, false, [&] {
+      py::gil_scoped_release release;
+      opened.reader = std::make_unique<TGridCells::TReader>(*opened.source, name, Form(strict));
+    });
+  }
+}
+
+py::dict ReadHeader(const py::object& source, const std::string& name, bool strict) {
+  TSignalCheck signals;
+  TOpened opened;
+  OpenSource(opened, source, name, strict, signals);
+  return HeaderDict(opened.reader->Header());
+}
+
+// The grid's cells go straight into the array's memory.
+py::tuple Read(const py::object& source, const std::string& name, bool strict) {
+  TSignalCheck signals;
+  TOpened opened;
+  OpenSource(opened, source, name, strict, signals);
+  const TGridHeader& h = opened.reader->Header();
+  py::array_t<double> cells({static_cast<py::ssize_t>(h.nrows), static_cast<py::ssize_t>(h.ncols)});
+  double* const into = cells.mutable_data();
+  Guarded(name, false, [&] {
+    py::gil_scoped_release release;
+    opened.reader->ReadRows(into, h.nrows);
+  });
+  return py::make_tuple(cells, HeaderDict(h));
+}
+
+// Hands a vector to NumPy without a copy: the array's base owns it.
+template <class T>
+py::array_t<T> ToArray(std::vector<T>&& values) {
+  auto* owned = new std::vector<T>(std::move(values));
+  py::capsule base(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>({static_cast<py::ssize_t>(owned->size())}, {sizeof(T)}, owned->data(), base);
+}
+
+// A census as the package's Census takes it: values ascending without NaN, their
+// counts, and the NaN cells.
+struct TCounted {
+  std::vector<double> values;
+  std::vector<std::int64_t> counts;
+  long long nanCount = 0;
+
+  void Add(double value, long long count) {
+    if (std::isnan(value)) {
+      nanCount += count;
+      return;
+    }
+    values.push_back(value);
+    counts.push_back(count);
+  }
+  py::tuple ToPython() && {
+    const long long nan = nanCount;
+    return py::make_tuple(ToArray(std::move(values)), ToArray(std::move(counts)), nan);
+  }
+};
+
+// Whether a cell holding `value` is left out as no-data, as gridcensus leaves it.
+bool IsNoData(double value, bool skipNoData, bool hasNoData, double nodata) {
+  return skipNoData && hasNoData && (value == nodata || (std::isnan(value) && std::isnan(nodata)));
+}
+
+// Files by name, counted as the tiles of one grid as gridcensus counts them.
+py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, unsigned threads) {
+  TSignalCheck signals;
+  TCounted counted;
+  std::string current;
+  Guarded(current, false, [&] {
+    py::gil_scoped_release release;
+    TTileCensus tiles(paths.size(), skipNoData, false);
+    for (const std::string& path : paths) {
+      current = path == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : path;
+      tiles.Add(std::make_unique<TInputCensus>(path, false, signals.OnRead(), threads));
+    }
+    tiles.ForEachRun([&counted](const TTileCensus::TRun& run) { counted.Add(run.value, run.count); });
+  });
+  return std::move(counted).ToPython();
+}
+
+// Counts cells given row by row from the northern row, each at its place, and
+// walks the census into `counted`.
+class TCellFeed {
+ public:
+  TCellFeed(long long cells, unsigned threads) : MbrThreads(threads) { MbrCensus.ExpectCells(cells); }
+  template <class T>
+  void AddRows(const T* cells, long firstRow, long rows, long ncols) {
+    for (long row = 0; row < rows; ++row) {
+      const T* rowCells = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols);
+      for (long column = 0; column < ncols; ++column)
+        MbrCensus.AddValue(static_cast<double>(rowCells[column]), TCellPlace{column, firstRow + row});
+    }
+  }
+  void Walk(TCounted& counted, bool skipNoData, bool hasNoData, double nodata) {
+    MbrCensus.Finish(MbrThreads);
+    const long nan = MbrCensus.NaNCount();
+    if (!IsNoData(std::nan(""), skipNoData, hasNoData, nodata)) counted.nanCount += nan;
+    MbrCensus.ForEachAscending([&](double value, long count) {
+      if (!IsNoData(value, skipNoData, hasNoData, nodata)) counted.Add(value, count);
+    });
+  }
+
+ private:
+  TCellCensus MbrCensus;
+  unsigned MbrThreads;
+};
+
+// A file object's grid, read a block of rows at a time.
+py::tuple CensusSource(const py::object& source, const std::string& name, bool skipNoData, unsigned threads) {
+  TSignalCheck signals;
+  TOpened opened;
+  OpenSource(opened, source, name, false, signals);
+  TCounted counted;
+  Guarded(name, false, [&] {
+    py::gil_scoped_release release;
+    const TGridHeader& h = opened.reader->Header();
+    TCellFeed feed(h.Cells(), threads);
+    std::vector<double> block(static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(kCensusRowBlock));
+    for (long row = 0; row < h.nrows; row += kCensusRowBlock) {
+      const long rows = std::min(kCensusRowBlock, h.nrows - row);
+      opened.reader->ReadRows(block.data(), rows);
+      feed.AddRows(block.data(), row, rows, h.ncols);
+    }
+    feed.Walk(counted, skipNoData, h.hasNoData, h.nodata);
+  });
+  return std::move(counted).ToPython();
+}
+
+// A C-contiguous two-dimensional array of one of NumPy's real types.
+template <class T>
+py::tuple CensusArray(const py::array& array, const py::object& nodata, bool skipNoData, unsigned threads) {
+  const py::array_t<T, py::array::c_style> cells = py::array_t<T, py::array::c_style>::ensure(array);
+  if (!cells || cells.ndim() != 2) throw py::type_error("a C-contiguous two-dimensional array is needed");
+  const long nrows = static_cast<long>(cells.shape(0));
+  const long ncols = static_cast<long>(cells.shape(1));
+  const T* const data = cells.data();
+  const bool hasNoData = !nodata.is_none();
+  const double nodataValue = hasNoData ? nodata.cast<double>() : 0;
+  TSignalCheck signals;
+  TCounted counted;
+  {
+    py::gil_scoped_release release;
+    TCellFeed feed(static_cast<long long>(nrows) * ncols, threads);
+    for (long row = 0; row < nrows; ++row) {
+      signals();
+      feed.AddRows(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
+    }
+    feed.Walk(counted, skipNoData, hasNoData, nodataValue);
+  }
+  return std::move(counted).ToPython();
+}
+
+py::tuple CensusAnyArray(const py::array& array, const py::object& nodata, bool skipNoData, unsigned threads) {
+  switch (array.dtype().num()) {
+    case py::detail::npy_api::NPY_DOUBLE_: return CensusArray<double>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_FLOAT_: return CensusArray<float>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_BYTE_: return CensusArray<std::int8_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_UBYTE_: return CensusArray<std::uint8_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_SHORT_: return CensusArray<std::int16_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_USHORT_: return CensusArray<std::uint16_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_INT_: return CensusArray<std::int32_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_UINT_: return CensusArray<std::uint32_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_LONG_:
+    case py::detail::npy_api::NPY_LONGLONG_: return CensusArray<std::int64_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_ULONG_:
+    case py::detail::npy_api::NPY_ULONGLONG_: return CensusArray<std::uint64_t>(array, nodata, skipNoData, threads);
+    default: return CensusArray<double>(array, nodata, skipNoData, threads);
+  }
+}
+
+void Write(const std::string& path, const py::array_t<double, py::array::c_style>& cells, double xllcorner,
+           double yllcorner, double cellsize, const py::object& nodata, int digits) {
+  if (cells.ndim() != 2) throw py::type_error("a two-dimensional array is needed");
+  TGridHeader header = TGridHeader::Canonical(static_cast<long>(cells.shape(1)), static_cast<long>(cells.shape(0)),
+                                              xllcorner, yllcorner, cellsize, 0);
+  header.hasNoData = !nodata.is_none();
+  if (header.hasNoData) header.nodata = nodata.cast<double>();
+  const double* const data = cells.data();
+  Guarded(path, true, [&] {
+    py::gil_scoped_release release;
+    TGridCells::Write(header, data, path, digits);
+  });
+}
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The compiled core of gridtally; use the package gridtally.";
+  m.attr("__version__") = GRIDTALLY_VERSION;
+  m.attr("HARDWARE_THREADS") = TTaskGroup::HardwareThreads();
+  m.attr("ROUND_TRIP") = TGridCells::kRoundTrip;
+  m.attr("DEFAULT_NODATA") = TMap::kDefaultNoData;
+
+  // The library throws its own refusals as text; none may reach Python as an
+  // "unknown exception".
+  py::register_exception_translator([](std::exception_ptr failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const TGridFault& fault) {
+      PyErr_SetString(PyExc_ValueError, fault.ReaderMessage().c_str());
+    } catch (const std::string& message) {
+      PyErr_SetString(PyExc_OSError, message.c_str());
+    } catch (const char* message) {
+      PyErr_SetString(PyExc_RuntimeError, message);
+    }
+  });
+
+  m.def("_set_format_error", [](py::object type) { FormatErrorType() = std::move(type); });
+  m.def("read_header", &ReadHeader, py::arg("source"), py::arg("name"), py::arg("strict"));
+  m.def("read", &Read, py::arg("source"), py::arg("name"), py::arg("strict"));
+  m.def("census_paths", &CensusPaths, py::arg("paths"), py::arg("skip_nodata"), py::arg("threads"));
+  m.def("census_source", &CensusSource, py::arg("source"), py::arg("name"), py::arg("skip_nodata"),
+        py::arg("threads"));
+  m.def("census_array", &CensusAnyArray, py::arg("array"), py::arg("nodata"), py::arg("skip_nodata"),
+        py::arg("threads"));
+  m.def("write", &Write, py::arg("path"), py::arg("cells"), py::arg("xllcorner"), py::arg("yllcorner"),
+        py::arg("cellsize"), py::arg("nodata"), py::arg("digits"));
+}
