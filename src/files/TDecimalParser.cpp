@@ -71,7 +71,11 @@ inline bool TDecimalParser::ReadSignificand(const char* text, std::size_t length
   return true;
 }
 
-bool TDecimalParser::ClingerFastPath(std::uint64_t digits, int power, double& magnitude) {
+namespace {
+// The fast stages have internal linkage, so that Parse holds them inline: a
+// library built position-independent would call its own exported functions. The
+// class's members of the same names pass to them.
+bool ClingerFastPath(std::uint64_t digits, int power, double& magnitude) {
   if (digits >= TDoubleBits::kSignificandEnd) return false;
   if (power > TDoubleBits::kMaxExactPower || power < -TDoubleBits::kMaxExactPower) return false;
   const double exact = static_cast<double>(digits);
@@ -87,7 +91,7 @@ bool TDecimalParser::ClingerFastPath(std::uint64_t digits, int power, double& ma
 // rounds up when the bits under it are at least half its last unit; H alone
 // decides that, unless the bits under the significand in H are the half itself
 // (the true value may be a tie) or one unit below it (it may reach the half).
-bool TDecimalParser::EiselLemire(std::uint64_t digits, int power, double& magnitude) {
+bool EiselLemire(std::uint64_t digits, int power, double& magnitude) {
   assert(digits != 0);
   if (power < kFirstTablePower || power > kLastTablePower) return false;
   const TPowerOfTen& ten = kPowersOfTen[power - kFirstTablePower];
@@ -116,6 +120,15 @@ bool TDecimalParser::EiselLemire(std::uint64_t digits, int power, double& magnit
   const std::uint64_t bits = static_cast<std::uint64_t>(biased) << TDoubleBits::kMantissaBits | fraction;
   std::memcpy(&magnitude, &bits, sizeof magnitude);
   return true;
+}
+}  // namespace
+
+bool TDecimalParser::ClingerFastPath(std::uint64_t digits, int power, double& magnitude) {
+  return ::ClingerFastPath(digits, power, magnitude);
+}
+
+bool TDecimalParser::EiselLemire(std::uint64_t digits, int power, double& magnitude) {
+  return ::EiselLemire(digits, power, magnitude);
 }
 
 // std::from_chars reads exactly the shape wanted, (digits [. digits*] | . digits)
@@ -151,7 +164,7 @@ bool TDecimalParser::Parse(const char* text, std::size_t length, double& value) 
   int power;
   if (ReadSignificand(text, length, negative, digits, power)) {
     double magnitude = 0;
-    if (digits == 0 || ClingerFastPath(digits, power, magnitude) || EiselLemire(digits, power, magnitude)) {
+    if (digits == 0 || ::ClingerFastPath(digits, power, magnitude) || ::EiselLemire(digits, power, magnitude)) {
       value = negative ? -magnitude : magnitude;
       return true;
     }
