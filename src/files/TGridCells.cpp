@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TByteSource.h"
+#include "TDescriptorSource.h"
 #include "TGeneralFormatter.h"
 #include "TGridDialect.h"
 #include "TGridFault.h"
@@ -85,6 +86,15 @@ void TGridCells::TReader::PlaceFault(TGridFault& fault, long long cellsRead) {
   } else {
     fault.line = text.LineOfNext();
   }
+}
+
+bool TGridCells::TReader::MayHoldAllCells() const {
+  if (!MbrInput->IsPlainRegularFile()) return true;
+  // The text read so far includes the first cell's token, when the header's
+  // reading took it.
+  const long long left = MbrInput->StoredSize() - MbrInput->Source().Start() - MbrInput->Text().Offset() +
+                         static_cast<long long>(MbrFirstCell.size());
+  return MbrHeader.Cells() <= left / 2 + 1;
 }
 
 void TGridCells::TReader::ReadRows(double* cells, long rows) {

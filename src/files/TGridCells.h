@@ -73,6 +73,13 @@ class TGridCells {
     // The rows read so far.
     long RowsRead() const { return MbrRowsRead; }
 
+    // Whether the input may hold every cell the header declares: false only for a
+    // plain file too short for them, since every cell but the last takes two bytes
+    // at least (a digit and a blank). Reading such a file only finds where it
+    // ends, so a caller that would allocate for all the cells may read a few rows
+    // at a time instead, to meet that fault without the allocation.
+    bool MayHoldAllCells() const;
+
    private:
     void Start(THeaderForm form, std::function<void(unsigned long long)> onRead);
     // Sets the line of a fault met while reading from the chunk buffer.

@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -191,6 +192,16 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   TOpened opened;
   OpenSource(opened, source, name, strict, signals);
   const TGridHeader& h = opened.reader->Header();
+  if (!opened.reader->MayHoldAllCells()) {
+    // The file is too short for its header: read to the fault where it ends
+    // rather than allocate for cells that are not there.
+    Guarded(name, false, [&] {
+      py::gil_scoped_release release;
+      std::vector<double> block(static_cast<std::size_t>(h.ncols));
+      for (long row = 0; row < h.nrows; ++row) opened.reader->ReadRows(block.data(), 1);
+    });
+    assert(false && "a file too short for its cells ends before the last");
+  }
   py::array_t<double> cells({static_cast<py::ssize_t>(h.nrows), static_cast<py::ssize_t>(h.ncols)});
   double* const into = cells.mutable_data();
   Guarded(name, false, [&] {

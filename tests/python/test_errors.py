@@ -1,0 +1,87 @@
+"""Every exception the package raises, with its attributes; no library failure
+reaches Python as an unknown exception."""
+import errno
+import gzip
+import io
+import os
+import subprocess
+
+import numpy as np
+import pytest
+
+import gridtally as gt
+
+HEADER = "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
+GRIDCENSUS = os.environ.get("GRIDCENSUS_EXE")
+
+# (name, text, line of the fault)
+FAULTS = [
+    ("a bad cell", HEADER + "1 2\n3 x\n", 8),
+    ("a bad first cell", HEADER + "1x 2\n3 4\n", 7),
+    ("an early end", HEADER + "1 2\n3\n\n", 8),
+    ("a bad header key", "ncols 2\nnrows2 2\ncellsize 1\n1 2 3 4\n", 2),
+    ("a missing cell size", "ncols 2\nnrows 2\n1 2 3 4\n", 3),
+]
+
+
+@pytest.mark.parametrize("name,text,line", FAULTS, ids=[f[0] for f in FAULTS])
+def test_format_faults_name_file_and_line(write_text, name, text, line):
+    path = write_text("bad.asc", text)
+    for call in (gt.read, gt.census, lambda p: gt.census([p])):
+        with pytest.raises(gt.GridFormatError) as caught:
+            call(path)
+        assert isinstance(caught.value, ValueError)
+        assert caught.value.filename == path and caught.value.lineno == line
+        assert str(caught.value).startswith(f"{path}:{line}: ")
+    if GRIDCENSUS:
+        # The message gridcensus gives, after its name.
+        command = subprocess.run([GRIDCENSUS, path], capture_output=True, text=True)
+        assert command.stderr == f"gridcensus: {caught.value}\n"
+    with open(path, "rb") as file:
+        with pytest.raises(gt.GridFormatError) as caught:
+            gt.read(file)
+        assert caught.value.filename == path and caught.value.lineno == line
+
+
+def test_a_file_too_short_for_its_header_is_a_format_fault(write_text):
+    path = write_text("huge.asc", "ncols 100000000\nnrows 100000000\ncellsize 1\n1 2 3\n")
+    with pytest.raises(gt.GridFormatError) as caught:
+        gt.read(path)
+    assert caught.value.lineno == 4
+
+
+def test_memory_that_cannot_be_had_is_a_memory_error():
+    with pytest.raises(MemoryError):
+        gt.read(io.BytesIO(b"ncols 100000000\nnrows 100000000\ncellsize 1\n1 2 3\n"))
+
+
+def test_files_that_cannot_be_read(tmp_path):
+    missing = str(tmp_path / "missing.asc")
+    present = tmp_path / "present.asc"
+    present.write_text(HEADER + "1 2\n3 4\n")
+    for call in (gt.read, gt.read_header, gt.census, lambda p: gt.census([present, p])):
+        with pytest.raises(FileNotFoundError) as caught:
+            call(missing)
+        assert caught.value.filename == missing and caught.value.errno == errno.ENOENT
+    with pytest.raises(IsADirectoryError) as caught:
+        gt.read(tmp_path)
+    assert caught.value.filename == str(tmp_path)
+    damaged = tmp_path / "damaged.asc.gz"
+    cells = " ".join(str(v) for v in np.random.default_rng(5).integers(0, 10**6, 5000))
+    compressed = gzip.compress(f"ncols 5000\nnrows 1\ncellsize 1\n{cells}\n".encode())
+    damaged.write_bytes(compressed[: len(compressed) // 2])
+    with pytest.raises(OSError) as caught:
+        gt.read(damaged)
+    assert "Unable to decompress" in str(caught.value)
+    with pytest.raises(FileNotFoundError) as caught:
+        gt.write(tmp_path / "no" / "such" / "folder.asc", gt.Grid(np.zeros((1, 1))))
+    assert caught.value.filename == str(tmp_path / "no" / "such" / "folder.asc")
+
+
+def test_wrong_kinds_of_source():
+    with pytest.raises(TypeError):
+        gt.read(io.StringIO(HEADER + "1 2\n3 4\n"))
+    with pytest.raises(TypeError):
+        gt.read(42)
+    with pytest.raises(ValueError):
+        gt.Grid(np.zeros(3))

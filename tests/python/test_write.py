@@ -1,0 +1,48 @@
+"""gridtally.write: the library's layout, round trips bit for bit, fewer digits."""
+import numpy as np
+import pytest
+
+import gridtally as gt
+
+AWKWARD = [-0.0, 5e-324, 0.1 + 0.2, 1.7976931348623157e308, -1.7976931348623157e308, 1e-7, 123456789.125]
+
+
+def bits(a):
+    return np.asarray(a, dtype=np.float64).view(np.int64)
+
+
+def test_round_trip_is_bit_for_bit(tmp_path):
+    data = np.array(AWKWARD + [0.0]).reshape(2, 4)
+    grid = gt.Grid(data, xllcorner=0.1 + 0.2, yllcorner=-1e-7, cellsize=1 / 3, nodata=5e-324)
+    path = tmp_path / "awkward.asc"
+    gt.write(path, grid)
+    back = gt.read(path, strict=True)
+    np.testing.assert_array_equal(bits(back.data), bits(data))
+    assert back.header == grid.header
+
+
+def test_layout_and_digits(tmp_path):
+    grid = gt.Grid(np.array([[0.1 + 0.2, -0.0], [1234567, 2.5]]), xllcorner=10, yllcorner=20, cellsize=0.5)
+    path = tmp_path / "grid.asc"
+    gt.write(path, grid, digits=3)
+    assert path.read_text() == ("ncols 2\nnrows 2\nxllcorner       10\nyllcorner       20\ncellsize 0.5\n"
+                                "NODATA_value -9999\n0.3 -0 \n1.23e+06 2.5 \n")
+    gt.write(path, grid)
+    assert path.read_text().splitlines()[-2:] == ["0.30000000000000004 -0 ", "1234567 2.5 "]
+    for digits in (0, 18, 2.5):
+        with pytest.raises(ValueError):
+            gt.write(path, grid, digits=digits)
+
+
+def test_masked_cells_are_written_as_nodata(tmp_path):
+    data = np.ma.MaskedArray([[1.0, 2.0]], mask=[[False, True]])
+    path = tmp_path / "masked.asc"
+    gt.write(path, gt.Grid(data, nodata=-1))
+    np.testing.assert_array_equal(gt.read(path).data, [[1.0, -1.0]])
+
+
+def test_unequal_sides_are_refused(tmp_path):
+    source = tmp_path / "sides.asc"
+    source.write_text("ncols 1\nnrows 1\ndx 1\ndy 2\n5\n")
+    with pytest.raises(ValueError):
+        gt.write(tmp_path / "out.asc", gt.read(source))
