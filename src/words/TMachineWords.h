@@ -170,8 +170,8 @@ struct TByteWords {
 
 struct TPortableWords : TByteWords {
   // Hacker's Delight (Warren, 2nd ed., 5-1): the ones of each pair of bits, then
-  // of each four and each byte, summed in place; the product with kOnes adds the
-  // four bytes into the highest.
+  // of each four and each byte, summed in place; the product with 0x01010101 adds
+  // the four bytes into the highest.
   static int CountOnes(unsigned bits) {
     static_assert(sizeof(unsigned) == 4, "the sums are of four bytes");
     bits -= (bits >> 1) & 0x55555555u;
