@@ -50,10 +50,12 @@ void TGridCells::TReader::Start(THeaderForm form, std::function<void(unsigned lo
     if (form == THeaderForm::Canonical) {
       MbrScanner = std::make_unique<TGridScanner>(*MbrStream);
       MbrHeader = MbrScanner->ReadHeader();
+      MbrCellsStart = MbrScanner->Consumed();
       return;
     }
     TGridDialect::TFirstCell firstCell;
     MbrHeader = TGridDialect::ReadHeader(input.Text(), firstCell);
+    MbrCellsStart = input.Text().Offset() - static_cast<long long>(firstCell.token.size());
     MbrFirstCell = std::move(firstCell.token);
     MbrFirstCellLine = firstCell.line;
     try {
@@ -90,11 +92,8 @@ void TGridCells::TReader::PlaceFault(TGridFault& fault, long long cellsRead) {
 
 bool TGridCells::TReader::MayHoldAllCells() const {
   if (!MbrInput->IsPlainRegularFile()) return true;
-  // The text read so far includes the first cell's token, when the header's
-  // reading took it.
-  const long long left = MbrInput->StoredSize() - MbrInput->Source().Start() - MbrInput->Text().Offset() +
-                         static_cast<long long>(MbrFirstCell.size());
-  return MbrHeader.Cells() <= left / 2 + 1;
+  const long long left = MbrInput->StoredSize() - MbrInput->Source().Start() - MbrCellsStart;
+  return MbrHeader.Cells() <= (left + 1) / 2;
 }
 
 void TGridCells::TReader::ReadRows(double* cells, long rows) {

@@ -93,6 +93,9 @@ class TGridCells {
     // The first cell's token and line, which the reading of variant headers takes.
     std::string MbrFirstCell;
     long long MbrFirstCellLine = 0;
+    // Where the cells start in the text: the first cell's token, or what follows
+    // the header.
+    long long MbrCellsStart = 0;
     long MbrRowsRead = 0;
     bool MbrFailed = false;
   };

@@ -172,6 +172,33 @@ TEST(GridCells, ReadsGzipAndRefusesAMissingFile) {
                        "Unable to open file " + dir.Path("missing.asc"));
 }
 
+// Only a plain file tells that it is too short; every cell but the last takes
+// two bytes at least.
+TEST(GridCells, TellsAPlainFileTooShortForItsCells) {
+  TempDir dir;
+  const std::string header = "ncols 3\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
+  struct Case {
+    const char* name;
+    std::string cells;
+    bool mayHold;
+  };
+  const Case cases[] = {
+      {"five bytes for three cells", "1 2 3", true},
+      {"three bytes", "1 2", false},
+      {"the first cell alone", "1\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = dir.Write("grid.asc", header + c.cells);
+    for (TForm form : {TForm::Variants, TForm::Canonical}) {
+      TGridCells::TReader reader(name, form);
+      EXPECT_EQ(reader.MayHoldAllCells(), c.mayHold);
+    }
+    TTrickleSource source(header + c.cells, 2);
+    EXPECT_TRUE(TGridCells::TReader(source, "grid").MayHoldAllCells());
+  }
+}
+
 // What is written reads back bit for bit, or to the digits asked for; the header
 // keeps every bit either way.
 TEST(GridCells, WritesWhatReadsBack) {
