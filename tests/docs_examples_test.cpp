@@ -96,6 +96,7 @@ TEST(DocsExamples, Census) {
   EXPECT_EQ(counts, expected);
   EXPECT_EQ(TMapTools::CountValues(map.get(), 2.0), 3);
   EXPECT_EQ(TMapTools::CountValues(map.get(), TMapTools::TCensusThreads::CallerOnly), expected);
+  EXPECT_EQ(TMapTools::CountValues(map.get(), TMapTools::TThreadLimit{4}), expected);
 }
 
 TEST(DocsExamples, CellWiseArithmetic) {

@@ -9,12 +9,12 @@ TTokenCensus* TCellCensus::MakeTokens() {
   return MbrTokens.get();
 }
 
-void TCellCensus::Finish(bool shareWork) {
+void TCellCensus::Finish(unsigned threads) {
   if (!MbrValues.Counting()) return;
   MbrDecimals.Finish(MbrValues);
   if (MbrTokens) {
     MbrTokens->Finish();
     MbrTokens.reset();
   }
-  MbrValues.Sort(shareWork);
+  MbrValues.Sort(threads);
 }

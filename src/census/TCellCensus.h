@@ -42,45 +42,27 @@ class TCellCensus {
     tokens->Add(text, length, place);
   }
 
-  // Ends the counting and sorts what was counted, on two threads for a long list
-  // when `shareWork` is set (a census counted on a thread of its own is sorted
-  // there). Done by the walks when not done before. Nothing may be added after.
-  void Finish(bool shareWork = true);
+  // Ends the counting and sorts what was counted, a long list on at most
+  // `threads` threads, the caller's among them (a census counted on a thread of
+  // its own is sorted there). Done by the walks when not done before. Nothing may
+  // be added after.
+  void Finish(unsigned threads = 1);
 
   // The NaN cells, which have no place in the order and are left out of the walks.
   long NaNCount() const { return MbrValues.NaNCount(); }
 
   // Calls visit(value, count) for every distinct value, in ascending order; 0 and
-  // -0 are one value. Consumes the census.
+  // -0 are one value. Consumes the census. The censuses of the parts of one grid
+  // are walked together by TMergedCensus.
   template <class Visit>
   void ForEachAscending(Visit&& visit) {
     Finish();
     MbrValues.ForEachAscending(visit);
   }
 
-  // The same for two censuses of the parts of one grid: each value once, with the
-  // sum of its counts. Consumes both.
-  template <class Visit>
-  static void ForEachAscending(TCellCensus& first, TCellCensus& second, Visit&& visit) {
-    first.Finish();
-    second.Finish();
-    TValueCensus::ForEachAscending(first.MbrValues, second.MbrValues, visit);
-  }
-
-  // About the number of lines of the walk of two finished censuses, and the walk
-  // cut into at most `count` stretches that may be walked on two threads at once.
-  static std::size_t Items(const TCellCensus& first, const TCellCensus& second) {
-    return first.MbrValues.Items() + second.MbrValues.Items();
-  }
-  static std::vector<TStretch> Cut(const TCellCensus& first, const TCellCensus& second, std::size_t count) {
-    return TValueCensus::Cut(first.MbrValues, &second.MbrValues, count);
-  }
-  template <class Visit>
-  static void WalkStretch(const TCellCensus& first, const TCellCensus& second, TStretch stretch, Visit&& visit) {
-    TValueCensus::WalkStretch(first.MbrValues, &second.MbrValues, stretch, visit);
-  }
-
  private:
+  friend class TMergedCensus;
+
   TTokenCensus* MakeTokens();
 
   const TCellRule& MbrRule;

@@ -10,8 +10,8 @@
 #include "TLenientCellRule.h"
 #include "TLineEnds.h"
 
-TInputCensus::TInputCensus(const std::string& name, bool strict,
-                           const std::function<void(unsigned long long)>& onRead) {
+TInputCensus::TInputCensus(const std::string& name, bool strict, const std::function<void(unsigned long long)>& onRead,
+                           unsigned threads) {
   const bool standardInput = name == kStandardInput;
   MbrInput = standardInput ? TGridInput::StandardInput(kStandardInputShown) : std::make_unique<TGridInput>(name);
   TGridInput& input = *MbrInput;
@@ -41,14 +41,16 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
   const TGridHeader& layout = MbrHeader;
   MbrCells = layout.Cells();
   const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule();
-  MbrValues = std::make_unique<TCellCensus>(rule);
+  MbrValues = std::make_unique<TMergedCensus>(1, rule);
+  TCellCensus& values = MbrValues->Part(0);
   if (MbrCells == 0) return;
 
   if (input.IsPlainRegularFile()) {
     // Read again through the same opening, in parts for a large file. The line of
     // a fault is told by counting line ends up to it.
     try {
-      MbrParts = std::make_unique<TGridFileCensus>(input.Source(), layout, cellsStart, rule, onRead);
+      MbrParts = std::make_unique<TGridFileCensus>(input.Source(), layout, cellsStart, rule, onRead,
+                                                   TGridFileCensus::TPartition::Automatic(threads));
     } catch (TGridFault& fault) {
       if (!strict)
         fault.line = fault.kind == TGridFault::TKind::UnexpectedEnd
@@ -61,10 +63,10 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
 
   // Any other input is read on from where its header ended.
   if (!scanner) scanner = std::make_unique<TGridScanner>(stream);
-  MbrValues->ExpectCells(MbrCells);
+  values.ExpectCells(MbrCells);
   long long read = 0;
-  const auto count = [this, &read](const char* text, std::size_t length, TCellPlace place) {
-    MbrValues->AddToken(text, length, place);
+  const auto count = [&values, &read](const char* text, std::size_t length, TCellPlace place) {
+    values.AddToken(text, length, place);
     ++read;
   };
   try {
@@ -75,7 +77,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
     }
     scanner->ReadCellRange(layout.ncols, first, MbrCells, TGridScanner::kNoStop, count);
     // Tokens held by their text are counted now, NaN among them.
-    MbrValues->Finish();
+    values.Finish(threads);
   } catch (TGridFault& fault) {
     if (strict) throw;
     scanner.reset();  // leaves the buffer at the scanner's place
@@ -93,7 +95,4 @@ TInputCensus::TInputCensus(const std::string& name, bool strict,
 
 TInputCensus::~TInputCensus() = default;
 
-long TInputCensus::NaNCount() const {
-  if (MbrParts) return MbrParts->NaNCount();
-  return MbrValues ? MbrValues->NaNCount() : 0;
-}
+long TInputCensus::NaNCount() const { return MbrParts ? MbrParts->NaNCount() : MbrValues->NaNCount(); }

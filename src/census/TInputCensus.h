@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "TCellCensus.h"
 #include "TGridFileCensus.h"
 #include "TGridHeader.h"
+#include "TMergedCensus.h"
 
 class TGridInput;
 
@@ -16,7 +16,7 @@ class TGridInput;
 // The header is read once: with the header variants of TGridDialect, or with
 // `strict` the canonical header alone. The cells of a plain regular file are then
 // read again through the same opening from where the header ended, in parts on
-// two threads for a large file (TGridFileCensus); any other input is read on from
+// several threads for a large file (TGridFileCensus); any other input is read on from
 // the header once, front to back. Cells are read by TLenientCellRule, which also
 // reads "nan" and "inf", or with `strict` by the canonical rule. A fault of the
 // text is thrown as a TGridFault that, unless `strict`, knows its line.
@@ -27,8 +27,10 @@ class TInputCensus {
   static constexpr const char* kStandardInputShown = "standard input";
 
   // Reads and counts the input. `onRead`, when given, is called as the input is
-  // read with the bytes of it read so far (as stored, compressed or not).
-  TInputCensus(const std::string& name, bool strict, const std::function<void(unsigned long long)>& onRead);
+  // read with the bytes of it read so far (as stored, compressed or not). The
+  // census reads and sorts on at most `threads` threads, the caller's among them.
+  TInputCensus(const std::string& name, bool strict, const std::function<void(unsigned long long)>& onRead,
+               unsigned threads);
   ~TInputCensus();
 
   TInputCensus(const TInputCensus&) = delete;
@@ -51,21 +53,18 @@ class TInputCensus {
   // Consumes the census.
   template <class Visit>
   void ForEachAscending(Visit&& visit) {
-    if (MbrParts) return MbrParts->ForEachAscending(visit);
-    MbrValues->ForEachAscending(visit);
+    Census().ForEachAscending(visit);
   }
 
-  // The census of a plain file read in parts (TGridFileCensus), or null for an
-  // input read once from the front.
-  TGridFileCensus* FileCensus() { return MbrParts.get(); }
-  // The census of an input read once from the front, or null.
-  TCellCensus* OnePassCensus() { return FileCensus() == nullptr ? MbrValues.get() : nullptr; }
+  // The census: of a plain file read in parts (TGridFileCensus), or of an input
+  // read once from the front, in one part.
+  TMergedCensus& Census() { return MbrParts ? *MbrParts : *MbrValues; }
 
  private:
   std::unique_ptr<TGridInput> MbrInput;
   // The census of a plain regular file, read in parts.
   std::unique_ptr<TGridFileCensus> MbrParts;
-  std::unique_ptr<TCellCensus> MbrValues;
+  std::unique_ptr<TMergedCensus> MbrValues;
   TGridHeader MbrHeader;
   long long MbrCells = 0;
 };

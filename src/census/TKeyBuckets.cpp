@@ -7,7 +7,7 @@
 
 #include "TKeySort.h"
 #include "TMachineWords.h"
-#include "TTwoThreads.h"
+#include "TTaskGroup.h"
 
 namespace {
 // Room reserved beyond a bucket's share of the sample, for the keys to come
@@ -52,7 +52,7 @@ void TKeyBuckets::Reserve(TBucket& bucket, std::size_t capacity) {
 }
 
 void TKeyBuckets::Bound(std::vector<std::uint64_t> sample, long long expected) {
-  TKeySort::Sort(sample, TIdentity(), TKeySort::kOneThread);
+  TKeySort::Sort(sample, TIdentity());
   sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
   const std::size_t size = sample.size();
   // Bounds at equal steps through the sample, each above the last; a small sample
@@ -132,7 +132,7 @@ std::size_t TKeyBuckets::Size() const {
   return size + MbrQueued;
 }
 
-void TKeyBuckets::Sort(bool shareWork) {
+void TKeyBuckets::Sort(unsigned threads) {
   WriteStaged();
   std::size_t order[kBuckets];
   for (std::size_t b = 0; b < kBuckets; ++b) order[b] = b;
@@ -140,13 +140,13 @@ void TKeyBuckets::Sort(bool shareWork) {
   const auto sortBucket = [this](std::size_t b, TKeySort::TScratch<std::uint64_t>& scratch) {
     TKeySort::Sort(MbrBuckets[b].keys.get(), MbrBuckets[b].size, TIdentity(), scratch);
   };
-  if (!shareWork) {
+  if (threads < 2) {
     TKeySort::TScratch<std::uint64_t> scratch;
     for (std::size_t b = 0; b < kBuckets; ++b) sortBucket(b, scratch);
     return MarkEnds();
   }
   // Largest first. A sample unlike the keys (values that drift through the grid)
-  // leaves a few buckets with a large share: each of those is sorted on both
+  // leaves a few buckets with a large share: each of those is sorted on all the
   // threads in turn, and the rest are shared out.
   std::sort(order, order + kBuckets,
             [this](std::size_t x, std::size_t y) { return MbrBuckets[x].size > MbrBuckets[y].size; });
@@ -156,14 +156,13 @@ void TKeyBuckets::Sort(bool shareWork) {
          MbrBuckets[order[start]].size * kLargeShare > size;
        ++start) {
     const TBucket& large = MbrBuckets[order[start]];
-    TKeySort::Sort(large.keys.get(), large.size, TIdentity(), TKeySort::kParallelFrom);
+    TKeySort::Sort(large.keys.get(), large.size, TIdentity(), threads);
   }
   std::atomic<std::size_t> next{start};
-  const auto work = [&] {
+  TTaskGroup::Run(threads, [&](unsigned) {
     TKeySort::TScratch<std::uint64_t> scratch;
     for (std::size_t i; (i = next.fetch_add(1)) < kBuckets;) sortBucket(order[i], scratch);
-  };
-  TTwoThreads::Run(work, work);
+  });
   MarkEnds();
 }
 

@@ -54,8 +54,9 @@ class TKeyBuckets {
 
   std::size_t Size() const;
 
-  // Sorts every bucket; with `shareWork`, on two threads. No key may be added after.
-  void Sort(bool shareWork);
+  // Sorts every bucket on at most `threads` threads, the caller's among them. No
+  // key may be added after.
+  void Sort(unsigned threads);
 
   // Frees everything and forgets the bounds.
   void Clear();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "TTwoThreads.h"
+#include "TTaskGroup.h"
 
 // Sorts items by a 64-bit key in ascending order: a most-significant-digit radix
 // sort, one byte of the key at a time, that permutes each long range in place into
@@ -23,26 +23,25 @@
 // lists put one after the other) is merged instead, through a scratch array of its
 // size. Besides the items it takes memory only for such a range or list, and the
 // slots' counts.
-// Long lists are sorted on two threads: the first bytes are sorted here
-// until no bucket holds more than half of the items, and then both threads take
-// buckets, largest first (one after the other when no second thread can be
-// started). Items of equal keys may end in any order. Throws std::bad_alloc; the
+// Long lists are sorted on the threads the caller allows: the first bytes are
+// sorted here until no bucket holds more than an even share of the items, and then
+// every thread takes buckets, largest first (TTaskGroup, which runs them one after
+// the other where no thread can be started). Items of equal keys may end in any order. Throws std::bad_alloc; the
 // items are then left in some order.
 class TKeySort {
  public:
-  // Lists this long or longer are sorted on two threads.
+  // Lists this long or longer are shared out when more than one thread is allowed.
   static constexpr std::size_t kParallelFrom = std::size_t{1} << 18;
-  // A parallelFrom that keeps every list on the caller's thread.
-  static constexpr std::size_t kOneThread = ~std::size_t{0};
 
+  // Sorts on at most `threads` threads, the caller's among them.
   template <class T, class Key>
-  static void Sort(std::vector<T>& items, Key key, std::size_t parallelFrom = kParallelFrom) {
-    Sort(items.data(), items.size(), key, parallelFrom);
+  static void Sort(std::vector<T>& items, Key key, unsigned threads = 1, std::size_t parallelFrom = kParallelFrom) {
+    Sort(items.data(), items.size(), key, threads, parallelFrom);
   }
 
   // The same for items[0, size).
   template <class T, class Key>
-  static void Sort(T* items, std::size_t size, Key key, std::size_t parallelFrom = kParallelFrom);
+  static void Sort(T* items, std::size_t size, Key key, unsigned threads = 1, std::size_t parallelFrom = kParallelFrom);
 
   // Scratch memory for the sorts of many short lists on one thread: it grows to
   // the longest of them and is never cleared, since every sort writes before it
@@ -319,10 +318,10 @@ int TKeySort::FirstDifferingShift(const T* items, std::size_t size, int shift, K
 }
 
 template <class T, class Key>
-void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFrom) {
+void TKeySort::Sort(T* items, std::size_t size, Key key, unsigned threads, std::size_t parallelFrom) {
   static_assert(std::is_trivially_copyable<T>::value, "items are moved as bytes");
   TScratch<T> scratch;
-  if (size < parallelFrom || size < 2) return Sort(items, size, key, scratch);
+  if (threads < 2 || size < parallelFrom || size < 2) return Sort(items, size, key, scratch);
   if (size <= kByteSortMax && MergeRuns(items, size, key, scratch)) return;
   T* const a = items;
   const TRange all{0, size, kFirstShift};
@@ -331,7 +330,7 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFro
   for (;;) {
     const auto largest = std::max_element(ranges.begin(), ranges.end(),
                                           [](const TRange& x, const TRange& y) { return x.size < y.size; });
-    if (largest == ranges.end() || largest->size * 2 <= size || largest->size <= kInsertionMax) break;
+    if (largest == ranges.end() || largest->size * threads <= size || largest->size <= kInsertionMax) break;
     const TRange r = *largest;
     ranges.erase(largest);
     Partition(a, r.first, r.size, FirstDifferingShift(a + r.first, r.size, r.shift, key), key, ranges);
@@ -342,7 +341,7 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, std::size_t parallelFro
     TScratch<T> own;
     for (std::size_t i; (i = next.fetch_add(1)) < ranges.size();) SortRange(a, ranges[i], key, own);
   };
-  TTwoThreads::Run(work, work);
+  TTaskGroup::Run(threads, [&work](unsigned) { work(); });
 }
 
 template <class T, class Key>

@@ -60,23 +60,22 @@ void TValueCensus::BoundSpill() {
   MbrSpillBounded = true;
 }
 
-void TValueCensus::Sort(bool shareWork) {
+void TValueCensus::Sort(unsigned threads) {
   if (MbrState != TState::Counting) return;
-  const std::size_t parallelFrom = shareWork ? TKeySort::kParallelFrom : TKeySort::kOneThread;
   MbrEntries.swap(MbrSpillCounted);
   MbrEntries.reserve(MbrEntries.size() + MbrTable.Used() + 1);  // and the end
   MbrTable.ForEach([this](const TSlot& slot) { MbrEntries.push_back(TSlot{OrderKey(slot.key), slot.count}); });
   TKeySort::Sort(
-      MbrEntries, [](const TSlot& slot) { return slot.key; }, parallelFrom);
+      MbrEntries, [](const TSlot& slot) { return slot.key; }, threads);
   MbrEntries.push_back(kEndEntry);
   MbrTable.Release();
-  MbrSpill.Sort(shareWork);
+  MbrSpill.Sort(threads);
   MbrState = TState::Sorted;
 }
 
-TZeroCensus TValueCensus::Zeros(const TValueCensus& first, const TValueCensus* second) {
-  TZeroCensus zeros = first.MbrZeros;
-  if (second != nullptr) zeros.Merge(second->MbrZeros);
+TZeroCensus TValueCensus::Zeros(const std::vector<const TValueCensus*>& censuses) {
+  TZeroCensus zeros;
+  for (const TValueCensus* census : censuses) zeros.Merge(census->MbrZeros);
   return zeros;
 }
 
@@ -109,27 +108,25 @@ void TValueCensus::TCursor::NextBucket() {
   }
 }
 
-std::vector<TValueCensus::TStretch> TValueCensus::Cut(const TValueCensus& first, const TValueCensus* second,
+std::vector<TValueCensus::TStretch> TValueCensus::Cut(const std::vector<const TValueCensus*>& censuses,
                                                       std::size_t count) {
-  assert(first.Sorted() && (second == nullptr || second->Sorted()) && "walks read sorted censuses");
-  // The largest sorted list of the two censuses gives the bounds, at equal steps.
+  // The largest sorted list of the censuses gives the bounds, at equal steps.
   std::vector<std::uint64_t> keys;
   std::size_t largest = 0;
-  const auto consider = [&](const TValueCensus& census) {
-    const std::size_t spilled = census.MbrSpill.Size();
+  for (const TValueCensus* census : censuses) {
+    assert(census->Sorted() && "walks read sorted censuses");
+    const std::size_t spilled = census->MbrSpill.Size();
     if (spilled > largest) {
       largest = spilled;
       keys.clear();
-      for (std::size_t i = 1; i < count; ++i) keys.push_back(census.MbrSpill.At(i * largest / count));
+      for (std::size_t i = 1; i < count; ++i) keys.push_back(census->MbrSpill.At(i * largest / count));
     }
-    if (census.EntryCount() > largest) {
-      largest = census.EntryCount();
+    if (census->EntryCount() > largest) {
+      largest = census->EntryCount();
       keys.clear();
-      for (std::size_t i = 1; i < count; ++i) keys.push_back(census.MbrEntries[i * largest / count].key);
+      for (std::size_t i = 1; i < count; ++i) keys.push_back(census->MbrEntries[i * largest / count].key);
     }
-  };
-  consider(first);
-  if (second != nullptr) consider(*second);
+  }
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<TStretch> stretches;
   std::uint64_t low = 0;

@@ -77,28 +77,27 @@ class TValueCensus {
   // address space is refused, they grow as they need.
   void ExpectCells(long long cells) { MbrExpectedCells = cells; }
 
-  // Sorts what was counted for the walk; a long list is sorted on two threads
-  // when `shareWork` is set. Called by the walk when not done before; a census
-  // counted on a thread of its own may be sorted there. Nothing may be added after.
-  void Sort(bool shareWork = true);
+  // Sorts what was counted for the walk, a long list on at most `threads`
+  // threads, the caller's among them. Called by the walk when not done before; a
+  // census counted on a thread of its own may be sorted there. Nothing may be
+  // added after.
+  void Sort(unsigned threads = 1);
 
   // Calls visit(value, count) for every distinct value, in ascending order.
   // Consumes the census.
   template <class Visit>
   void ForEachAscending(Visit&& visit) {
-    Walk(*this, nullptr, visit);
+    ForEachAscending({this}, visit);
   }
 
-  // The same for the cells counted by two censuses together (the parts of one
+  // The same for the cells counted by several censuses together (the parts of one
   // grid, whose zeros were placed in the same grid): each value once, with the sum
-  // of its counts. Consumes both.
+  // of its counts. Consumes them all.
   template <class Visit>
-  static void ForEachAscending(TValueCensus& first, TValueCensus& second, Visit&& visit) {
-    Walk(first, &second, visit);
-  }
+  static void ForEachAscending(const std::vector<TValueCensus*>& censuses, Visit&& visit);
 
-  // A stretch of the ascending walk of one or two sorted censuses: stretches can be
-  // walked one by one, on different threads at once.
+  // A stretch of the ascending walk of sorted censuses: stretches can be walked
+  // one by one, on different threads at once.
   class TStretch {
    public:
     TStretch() = default;
@@ -116,14 +115,14 @@ class TValueCensus {
     return EntryCount() + MbrSpill.Size();
   }
 
-  // Cuts the walk of two sorted censuses (`second` may be null) into at most
-  // `count` consecutive stretches of about equal numbers of items.
-  static std::vector<TStretch> Cut(const TValueCensus& first, const TValueCensus* second, std::size_t count);
+  // Cuts the walk of sorted censuses into at most `count` consecutive stretches
+  // of about equal numbers of items.
+  static std::vector<TStretch> Cut(const std::vector<const TValueCensus*>& censuses, std::size_t count);
 
   // Calls visit(value, count) for the values of one stretch, ascending, as
-  // ForEachAscending does for all. Both censuses must be sorted; neither is changed.
+  // ForEachAscending does for all. The censuses must be sorted; none is changed.
   template <class Visit>
-  static void WalkStretch(const TValueCensus& first, const TValueCensus* second, TStretch stretch, Visit&& visit);
+  static void WalkStretch(const std::vector<const TValueCensus*>& censuses, TStretch stretch, Visit&& visit);
 
  private:
   // A value and its count: in the table by the value's bits (0, which zeros
@@ -182,11 +181,8 @@ class TValueCensus {
   // The entries before their end.
   std::size_t EntryCount() const { return MbrEntries.empty() ? 0 : MbrEntries.size() - 1; }
 
-  template <class Visit>
-  static void Walk(TValueCensus& first, TValueCensus* second, Visit& visit);
-
-  // The zeros of both censuses.
-  static TZeroCensus Zeros(const TValueCensus& first, const TValueCensus* second);
+  // The zeros of all the censuses.
+  static TZeroCensus Zeros(const std::vector<const TValueCensus*>& censuses);
   void Release();
 
   void AddToTable(std::uint64_t bits, long count);
@@ -225,34 +221,39 @@ class TValueCensus {
 };
 
 template <class Visit>
-void TValueCensus::Walk(TValueCensus& first, TValueCensus* second, Visit& visit) {
-  assert(first.MbrState != TState::Consumed && (second == nullptr || second->MbrState != TState::Consumed) &&
-         "a census is walked whole once");
-  first.Sort();
-  if (second != nullptr) second->Sort();
-  WalkStretch(first, second, TStretch(), visit);
-  first.Release();
-  if (second != nullptr) second->Release();
+void TValueCensus::ForEachAscending(const std::vector<TValueCensus*>& censuses, Visit&& visit) {
+  for (TValueCensus* census : censuses) {
+    assert(census->MbrState != TState::Consumed && "a census is walked whole once");
+    census->Sort();
+  }
+  WalkStretch(std::vector<const TValueCensus*>(censuses.begin(), censuses.end()), TStretch(), visit);
+  for (TValueCensus* census : censuses) census->Release();
 }
 
 template <class Visit>
-void TValueCensus::WalkStretch(const TValueCensus& first, const TValueCensus* second, TStretch stretch, Visit&& visit) {
-  assert(first.Sorted() && (second == nullptr || second->Sorted()) && "walks read sorted censuses");
-  const TZeroCensus zeros = Zeros(first, second);
+void TValueCensus::WalkStretch(const std::vector<const TValueCensus*>& censuses, TStretch stretch, Visit&& visit) {
+  const TZeroCensus zeros = Zeros(censuses);
   bool zerosDue = zeros.Count() > 0 && stretch.MbrLow <= kZeroKey && kZeroKey < stretch.MbrHigh;
-  TCursor a(&first, stretch.MbrLow);
-  TCursor b(second, stretch.MbrLow);
+  std::vector<TCursor> cursors;
+  cursors.reserve(censuses.size());
+  for (const TValueCensus* census : censuses) {
+    assert(census->Sorted() && "walks read sorted censuses");
+    cursors.emplace_back(census, stretch.MbrLow);
+  }
   for (;;) {
-    const std::uint64_t ka = a.Key();
-    const std::uint64_t kb = b.Key();
-    std::uint64_t key = ka < kb ? ka : kb;
+    std::uint64_t key = kNoKey;
+    for (const TCursor& cursor : cursors) {
+      const std::uint64_t k = cursor.Key();
+      key = k < key ? k : key;
+    }
     if (key >= stretch.MbrHigh) key = kNoKey;
     if (zerosDue && key > kZeroKey) {
       visit(zeros.Form(), zeros.Count());
       zerosDue = false;
     }
     if (key == kNoKey) break;
-    const long count = a.Take(key) + b.Take(key);
+    long count = 0;
+    for (TCursor& cursor : cursors) count += cursor.Take(key);
     visit(FromOrderKey(key), count);
   }
 }

@@ -2,10 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -21,6 +19,7 @@
 #include "TInputCensus.h"
 #include "TProgressLine.h"
 #include "TResultPrinter.h"
+#include "TTileCensus.h"
 
 namespace {
 const char* const kProgram = "gridcensus";
@@ -30,39 +29,6 @@ const char* const kTerminalInput = "no FILE, and standard input is a terminal: n
 const char* const kAfterName = ": ";
 // Between a file's name and a line number.
 const char kLineSeparator = ':';
-
-// One value's cells, and their area.
-struct TRun {
-  double value;
-  long long count;
-  double area;
-};
-
-// Merges the ascending runs of the next input into those of the inputs before
-// it. Equal values become one run, named by the earlier input's form, so the
-// first 0 or -0 of the tiles in order names the pair.
-std::vector<TRun> Merge(const std::vector<TRun>& before, const std::vector<TRun>& next) {
-  std::vector<TRun> merged;
-  merged.reserve(before.size() + next.size());
-  auto a = before.begin();
-  auto b = next.begin();
-  while (a != before.end() || b != next.end()) {
-    if (b == next.end() || (a != before.end() && a->value < b->value)) {
-      merged.push_back(*a++);
-    } else if (a == before.end() || b->value < a->value) {
-      merged.push_back(*b++);
-    } else {
-      merged.push_back({a->value, a->count + b->count, a->area + b->area});
-      ++a;
-      ++b;
-    }
-  }
-  return merged;
-}
-
-bool IsNoData(const TInputCensus& census, double value) {
-  return census.HasNoData() && (value == census.NoData() || (std::isnan(value) && std::isnan(census.NoData())));
-}
 
 // The size of every input together, or -1 when one cannot be told.
 long long TotalSize(const std::vector<std::string>& files) {
@@ -105,45 +71,6 @@ class TInputsProgress {
   unsigned long long MbrCurrent = 0;
 };
 
-// Writes the runs and the NaN cells last.
-void Print(std::ostream& out, const TCensusOptions& options, const std::vector<TRun>& runs, const TRun& nan) {
-  long long counted = nan.count;
-  for (const TRun& run : runs) counted += run.count;
-  TCensusPrinter printer(out, options.layout, counted);
-  for (const TRun& run : runs) printer.Line(run.value, run.count, run.area);
-  if (nan.count > 0) printer.Line(nan.value, nan.count, nan.area);
-  printer.Finish();
-}
-
-// One input whose lines can be written as its walk goes: its shares are known
-// before the walk.
-void CountOneAndPrint(std::ostream& out, const TCensusOptions& options, TInputCensus& census,
-                      TInputsProgress& progress) {
-  const TCensusPrinter::TLayout plain;
-  const TCensusPrinter::TLayout& layout = options.layout;
-  const bool asGridtally = layout.format == plain.format && layout.digits == plain.digits &&
-                           layout.exact == plain.exact && layout.percent == plain.percent &&
-                           layout.area == plain.area && !(options.skipNoData && census.HasNoData());
-  if (asGridtally && census.NaNCount() == 0) {
-    // gridtally's own lines, written as gridtally writes them.
-    progress.Erase();
-    if (census.FileCensus() != nullptr) return TResultPrinter::Write(*census.FileCensus(), out);
-    return TResultPrinter::Write(*census.OnePassCensus(), out);
-  }
-  const bool skipNaN = options.skipNoData && IsNoData(census, std::numeric_limits<double>::quiet_NaN());
-  const long long nans = skipNaN ? 0 : census.NaNCount();
-  progress.Erase();
-  TCensusPrinter printer(out, options.layout, census.Cells() - (skipNaN ? census.NaNCount() : 0));
-  const double area = census.CellArea();
-  const bool skip = options.skipNoData && census.HasNoData();
-  census.ForEachAscending([&](double value, long count) {
-    if (skip && IsNoData(census, value)) return;
-    printer.Line(value, count, static_cast<double>(count) * area);
-  });
-  if (nans > 0) printer.Line(std::numeric_limits<double>::quiet_NaN(), nans, static_cast<double>(nans) * area);
-  printer.Finish();
-}
-
 // The input `name` as messages show it.
 std::string Shown(const std::string& name) {
   return name == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : name;
@@ -162,10 +89,9 @@ std::unique_ptr<TInputCensus> ReadInput(const std::string& name, const TCensusOp
                                         TInputsProgress& progress) {
   const bool named = options.strict && options.files.size() > 1;
   try {
-    return std::make_unique<TInputCensus>(name, options.strict, progress.ForInput());
+    return std::make_unique<TInputCensus>(name, options.strict, progress.ForInput(), options.threads);
   } catch (const TGridFault& fault) {
-    if (!options.strict)
-      throw Shown(name) + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What();
+    if (!options.strict) throw Shown(name) + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What();
     if (!named) throw fault.ReaderMessage();
     throw InInput(name, fault.ReaderMessage());
   } catch (const char* message) {
@@ -178,32 +104,18 @@ std::unique_ptr<TInputCensus> ReadInput(const std::string& name, const TCensusOp
 }
 
 void CountAndPrint(std::ostream& out, const TCensusOptions& options, TInputsProgress& progress) {
-  const auto& files = options.files;
-  std::vector<TRun> runs;
-  TRun nan{std::numeric_limits<double>::quiet_NaN(), 0, 0};
-  for (const std::string& name : files) {
-    const std::unique_ptr<TInputCensus> input = ReadInput(name, options, progress);
-    TInputCensus& census = *input;
-    // One input's lines are written as its walk goes, unless shares leaving out
-    // a number's cells need their count before the first line.
-    const bool sharesNeedCount =
-        options.layout.percent && options.skipNoData && census.HasNoData() && !std::isnan(census.NoData());
-    if (files.size() == 1 && !sharesNeedCount) return CountOneAndPrint(out, options, census, progress);
+  TTileCensus tiles(options.files.size(), options.skipNoData, options.layout.percent);
+  for (const std::string& name : options.files) {
+    tiles.Add(ReadInput(name, options, progress));
     progress.InputDone();
-    const double area = census.CellArea();
-    std::vector<TRun> next;
-    census.ForEachAscending([&](double value, long count) {
-      if (options.skipNoData && IsNoData(census, value)) return;
-      next.push_back({value, count, static_cast<double>(count) * area});
-    });
-    if (!(options.skipNoData && IsNoData(census, nan.value))) {
-      nan.count += census.NaNCount();
-      nan.area += static_cast<double>(census.NaNCount()) * area;
-    }
-    runs = Merge(runs, next);
   }
   progress.Erase();
-  Print(out, options, runs, nan);
+  TInputCensus* const plain = options.layout.IsPlain() ? tiles.Plain() : nullptr;
+  // gridtally's own lines, written as gridtally writes them.
+  if (plain != nullptr) return TResultPrinter::Write(plain->Census(), out, options.threads);
+  TCensusPrinter printer(out, options.layout, tiles.Counted());
+  tiles.ForEachRun([&printer](const TTileCensus::TRun& run) { printer.Line(run.value, run.count, run.area); });
+  printer.Finish();
 }
 
 }  // namespace

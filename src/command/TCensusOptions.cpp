@@ -9,6 +9,7 @@
 
 #include "TGeneralFormatter.h"
 #include "TInputCensus.h"
+#include "TTaskGroup.h"
 
 namespace {
 // --digits is a precision of %g.
@@ -16,17 +17,28 @@ const int kMinDigits = TGeneralFormatter::kMinPrecision;
 const int kMaxDigits = TGeneralFormatter::kMaxPrecision;
 const int kDefaultDigits = TGeneralFormatter::kDefaultPrecision;
 
+// -j/--threads: at least one, and a bound well past any machine's cores that keeps
+// a slip of the fingers from starting threads by the thousand.
+const unsigned kMinThreads = 1;
+const unsigned kMaxThreads = 1024;
+
 // Codes of the options that have no letter.
 enum : int { kDigits = 256, kExact, kFormat, kStrict };
 
 // "+": options up to the first file; ":": a missing value is told apart.
-const char kShortOptions[] = "+:npahV";
+const char kShortOptions[] = "+:npaj:hV";
 const option kLongOptions[] = {
-    {"skip-nodata", no_argument, nullptr, 'n'}, {"percent", no_argument, nullptr, 'p'},
-    {"area", no_argument, nullptr, 'a'},        {"digits", required_argument, nullptr, kDigits},
-    {"exact", no_argument, nullptr, kExact},    {"format", required_argument, nullptr, kFormat},
-    {"strict", no_argument, nullptr, kStrict},  {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0},
+    {"skip-nodata", no_argument, nullptr, 'n'},
+    {"percent", no_argument, nullptr, 'p'},
+    {"area", no_argument, nullptr, 'a'},
+    {"digits", required_argument, nullptr, kDigits},
+    {"exact", no_argument, nullptr, kExact},
+    {"format", required_argument, nullptr, kFormat},
+    {"strict", no_argument, nullptr, kStrict},
+    {"threads", required_argument, nullptr, 'j'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 // The help, in two parts around the line of --digits.
@@ -44,6 +56,7 @@ const char kHelpTail[] =
     "      --exact         write each value in the shortest form that reads back exactly\n"
     "      --format F      text (default), csv or json\n"
     "      --strict        read only the canonical header, with gridtally's messages\n"
+    "  -j, --threads N     read, count and write on N threads (default: all the machine runs at once)\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n";
 
@@ -54,6 +67,12 @@ bool ReadDigits(const char* text, int& digits) {
   const char* const end = text + std::strlen(text);
   const auto result = std::from_chars(text, end, digits);
   return result.ec == std::errc() && result.ptr == end && digits >= kMinDigits && digits <= kMaxDigits;
+}
+
+bool ReadThreads(const char* text, unsigned& threads) {
+  const char* const end = text + std::strlen(text);
+  const auto result = std::from_chars(text, end, threads);
+  return result.ec == std::errc() && result.ptr == end && threads >= kMinThreads && threads <= kMaxThreads;
 }
 
 bool ReadFormat(const char* text, TCensusPrinter::TFormat& format) {
@@ -78,13 +97,15 @@ TCensusOptions Misused(std::string what) {
 }  // namespace
 
 std::string TCensusOptions::Help() {
-  return kHelpHead + ("      --digits N      significant digits of the values, " + DigitsRange() + " (default " +
-                      std::to_string(kDefaultDigits) + ")\n") +
+  return kHelpHead +
+         ("      --digits N      significant digits of the values, " + DigitsRange() + " (default " +
+          std::to_string(kDefaultDigits) + ")\n") +
          kHelpTail;
 }
 
 TCensusOptions TCensusOptions::Read(int argc, const char* const* argv) {
   TCensusOptions options;
+  options.threads = TTaskGroup::HardwareThreads();
   bool digitsGiven = false;
   // getopt_long keeps its place in globals: start it afresh, and let it say
   // nothing itself. Options are read in turn up to the first file, and again after
@@ -128,6 +149,11 @@ TCensusOptions TCensusOptions::Read(int argc, const char* const* argv) {
           if (!ReadDigits(optarg, options.layout.digits))
             return Misused(std::string("--digits: \"") + optarg + "\" is not a whole number from " + DigitsRange());
           digitsGiven = true;
+          break;
+        case 'j':
+          if (!ReadThreads(optarg, options.threads))
+            return Misused(std::string("--threads: \"") + optarg + "\" is not a whole number from " +
+                           std::to_string(kMinThreads) + " to " + std::to_string(kMaxThreads));
           break;
         case kFormat:
           if (!ReadFormat(optarg, options.layout.format))

@@ -25,5 +25,7 @@ struct TCensusOptions {
   std::vector<std::string> files;
   bool skipNoData = false;
   bool strict = false;
+  // The threads that read, count and write, the caller's among them.
+  unsigned threads = 1;
   TCensusPrinter::TLayout layout;
 };

@@ -21,6 +21,13 @@ class TCensusPrinter {
     bool exact = false;
     bool percent = false;
     bool area = false;
+
+    // Whether the lines are gridtally's, "value count" with the value as %g of
+    // the default precision, which TResultPrinter writes as well. A field added
+    // to the layout must say here whether it keeps the lines plain.
+    bool IsPlain() const {
+      return format == TFormat::Text && digits == TGeneralFormatter::kDefaultPrecision && !exact && !percent && !area;
+    }
   };
 
   // `counted` is the number of cells the shares are taken of.

@@ -1,6 +1,7 @@
 #include "TResultPrinter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -10,18 +11,17 @@
 #include <ostream>
 #include <vector>
 
-#include "TCellCensus.h"
-#include "TGridFileCensus.h"
 #include "TGeneralFormatter.h"
-#include "TTwoThreads.h"
+#include "TMergedCensus.h"
+#include "TTaskGroup.h"
 
 namespace {
 const int kValuePrecision = TGeneralFormatter::kDefaultPrecision;
 // Text written at a time by one thread.
 const std::size_t kOutputChunk = std::size_t{1} << 16;
-// Walks this long or longer are formatted on two threads, in stretches of about
-// this many lines.
-const std::size_t kTwoThreadLinesFrom = std::size_t{1} << 18;
+// Walks this long or longer are formatted on several threads, in stretches of
+// about this many lines.
+const std::size_t kSharedLinesFrom = std::size_t{1} << 18;
 const std::size_t kLinesPerStretch = std::size_t{1} << 16;
 
 // The text of result lines, "value count\n" each. Values come in ascending order,
@@ -84,33 +84,7 @@ class TLineText {
   TGeneralFormatter::TSameText MbrLastSame;
 };
 
-// The walk of one census read once from the front, in the form of a file's.
-class TOneCensus {
- public:
-  explicit TOneCensus(TCellCensus& census) : MbrCensus(census) {
-    MbrCensus.Finish();
-    MbrNone.Finish();
-  }
-  std::size_t Items() const { return TCellCensus::Items(MbrCensus, MbrNone); }
-  std::vector<TCellCensus::TStretch> Cut(std::size_t count) const {
-    return TCellCensus::Cut(MbrCensus, MbrNone, count);
-  }
-  template <class Visit>
-  void WalkStretch(TCellCensus::TStretch stretch, Visit&& visit) const {
-    TCellCensus::WalkStretch(MbrCensus, MbrNone, stretch, visit);
-  }
-  template <class Visit>
-  void ForEachAscending(Visit&& visit) {
-    TCellCensus::ForEachAscending(MbrCensus, MbrNone, visit);
-  }
-
- private:
-  TCellCensus& MbrCensus;
-  TCellCensus MbrNone;
-};
-
-template <class Census>
-void WriteLinesOnOneThread(Census& values, std::ostream& out) {
+void WriteLinesOnOneThread(TMergedCensus& values, std::ostream& out) {
   TLineText text;
   values.ForEachAscending([&text, &out](double value, long count) {
     text.Line(value, count);
@@ -119,20 +93,24 @@ void WriteLinesOnOneThread(Census& values, std::ostream& out) {
   text.WriteTo(out);
 }
 
-// A long walk is cut into stretches that two threads format at once, each into a
-// text of its own; the texts are written in the order of the stretches.
-template <class Census>
-void WriteLines(Census& values, std::ostream& out) {
-  if (values.Items() < kTwoThreadLinesFrom) return WriteLinesOnOneThread(values, out);
+// A long walk is cut into stretches that the threads format at once, each into a
+// text of its own; the texts are written in the order of the stretches. A thread
+// takes the next stretch not yet taken, so the first stretch not yet written is
+// always held by a thread that is not waiting: whatever the threads do, and on
+// one thread, every stretch gets its turn.
+void WriteLines(TMergedCensus& values, std::ostream& out, unsigned threads) {
+  values.Finish();
+  if (threads < 2 || values.Items() < kSharedLinesFrom) return WriteLinesOnOneThread(values, out);
   const std::vector<TCellCensus::TStretch> stretches = values.Cut(values.Items() / kLinesPerStretch + 1);
+  std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::condition_variable turns;
   std::size_t turn = 0;  // the stretch to be written next
   bool failed = false;
-  const auto work = [&](std::size_t first) {
+  TTaskGroup::Run(std::min<unsigned>(threads, static_cast<unsigned>(stretches.size())), [&](unsigned) {
     TLineText text;
     try {
-      for (std::size_t i = first; i < stretches.size(); i += 2) {
+      for (std::size_t i; (i = next.fetch_add(1)) < stretches.size();) {
         values.WalkStretch(stretches[i], [&text](double value, long count) { text.Line(value, count); });
         std::unique_lock<std::mutex> lock(mutex);
         turns.wait(lock, [&] { return turn == i || failed; });
@@ -149,16 +127,10 @@ void WriteLines(Census& values, std::ostream& out) {
       turns.notify_all();
       throw;
     }
-  };
-  auto odd = [&work] { work(1); };
-  auto even = [&work] { work(0); };
-  if (!TTwoThreads::RunIfPossible(odd, even)) WriteLinesOnOneThread(values, out);
+  });
 }
 }  // namespace
 
-void TResultPrinter::Write(TGridFileCensus& values, std::ostream& out) { WriteLines(values, out); }
-
-void TResultPrinter::Write(TCellCensus& values, std::ostream& out) {
-  TOneCensus one(values);
-  WriteLines(one, out);
+void TResultPrinter::Write(TMergedCensus& values, std::ostream& out, unsigned threads) {
+  WriteLines(values, out, threads);
 }

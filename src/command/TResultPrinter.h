@@ -2,16 +2,14 @@
 
 #include <iosfwd>
 
-class TCellCensus;
-class TGridFileCensus;
+class TMergedCensus;
 
 // Writes gridtally's results: a line "value count" for every distinct value, in
-// ascending order, the value as printf's %g. A long list is formatted on two
+// ascending order, the value as printf's %g. A long list is formatted on several
 // threads, in stretches written in order.
 class TResultPrinter {
  public:
-  // Consumes the census. The stream's state tells whether the writes succeeded.
-  static void Write(TGridFileCensus& values, std::ostream& out);
-  // The same for one census of a whole grid.
-  static void Write(TCellCensus& values, std::ostream& out);
+  // Consumes the census, and formats on at most `threads` threads, the caller's
+  // among them. The stream's state tells whether the writes succeeded.
+  static void Write(TMergedCensus& values, std::ostream& out, unsigned threads);
 };

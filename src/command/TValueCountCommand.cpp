@@ -11,6 +11,7 @@
 #include "TGridFileCensus.h"
 #include "TProgressLine.h"
 #include "TResultPrinter.h"
+#include "TTaskGroup.h"
 
 namespace {
 const char* const kUsage = "Usage: gridtally ASCFile";
@@ -21,9 +22,11 @@ void CountGrid(const char* fileName, std::ostream& out, TProgressLine* progress)
   std::function<void(unsigned long long)> onRead;
   if (progress != nullptr)
     onRead = [progress](unsigned long long bytes) { progress->Update(bytes, TProgressLine::TClock::now()); };
-  TGridFileCensus values(fileName, onRead);
+  // As many threads as the machine runs at once.
+  const unsigned threads = TTaskGroup::HardwareThreads();
+  TGridFileCensus values(fileName, onRead, TGridFileCensus::TPartition::Automatic(threads));
   if (progress != nullptr) progress->Erase();
-  TResultPrinter::Write(values, out);
+  TResultPrinter::Write(values, out, threads);
   out.flush();
   if (!out) throw kWriteFailed;
 }

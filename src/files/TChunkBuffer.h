@@ -11,11 +11,10 @@ class TByteSource;
 
 // A stream buffer that reads a TByteSource in large chunks, for the scanner to
 // read in place, and keeps the line number of every byte still in its buffer (CR,
-// LF and CRLF each end a line): the
-// line ends of each chunk are counted once, when the next chunk replaces it, so
-// telling the line of a byte costs nothing until it is asked. The last bytes of a
-// chunk stay before the next one, so a short token read just before a refill can
-// be put back (sputbackc).
+// LF and CRLF each end a line): the line ends of each chunk are counted once, when
+// the next chunk replaces it, so telling the line of a byte costs nothing until it
+// is asked. A chunk replaces the one before whole: nothing read before a refill
+// can be put back.
 class TChunkBuffer : public std::streambuf {
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 
 #include "TDescriptorSource.h"
 
@@ -39,18 +41,20 @@ struct TGridFileParts::TIdentity {
 
 TGridFileParts::TPart::~TPart() = default;
 
-TGridFileParts::TGridFileParts(const TDescriptorSource& file, long long split)
-    : MbrFile(file), MbrIdentity(std::make_unique<TIdentity>(file)), MbrFirst(NewPart(0)) {
-  MbrHeader = MbrFirst->MbrScanner->ReadHeader();
-  Divide(MbrFirst->MbrScanner->Consumed(), split);
+TGridFileParts::TGridFileParts(const TDescriptorSource& file, const TPartition& partition)
+    : MbrFile(file), MbrIdentity(std::make_unique<TIdentity>(file)), MbrHeaderReader(NewPart(0)) {
+  MbrHeader = MbrHeaderReader->MbrScanner->ReadHeader();
+  Divide(MbrHeaderReader->MbrScanner->Consumed(), partition);
 }
 
 TGridFileParts::TGridFileParts(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
-                               long long split)
-    : MbrFile(file), MbrIdentity(std::make_unique<TIdentity>(file)), MbrFirst(NewPart(cellsStart)),
+                               const TPartition& partition)
+    : MbrFile(file),
+      MbrIdentity(std::make_unique<TIdentity>(file)),
+      MbrHeaderReader(NewPart(cellsStart)),
       MbrHeader(header) {
   MbrBase = cellsStart;
-  Divide(cellsStart, split);
+  Divide(cellsStart, partition);
 }
 
 std::unique_ptr<TGridFileParts::TPart> TGridFileParts::NewPart(long long offset) const {
@@ -60,41 +64,63 @@ std::unique_ptr<TGridFileParts::TPart> TGridFileParts::NewPart(long long offset)
   if (offset > 0) part->MbrStream->seekg(offset);
   part->MbrScanner = std::make_unique<TGridScanner>(*part->MbrStream);
   part->MbrScannerStart = offset;
+  part->MbrNcols = MbrHeader.ncols;
+  part->MbrLast = MbrHeader.Cells();
   return part;
 }
 
-void TGridFileParts::Divide(long long cellsStart, long long split) {
-  const long long remaining = MbrFirst->MbrScanner->RemainingBytes();
+void TGridFileParts::Divide(long long cellsStart, const TPartition& partition) {
+  const long long remaining = MbrHeaderReader->MbrScanner->RemainingBytes();
   const long long size = remaining < 0 ? -1 : MbrBase + remaining;
   MbrCellsStart = cellsStart;
-  if (split == kAutomaticSplit) {
-    const bool large = size - cellsStart >= kTwoPartMinBytes && MbrIdentity->regular;
-    split =
-        large ? cellsStart + static_cast<long long>(static_cast<double>(size - cellsStart) * kFirstPartShare) : size;
+  MbrHeaderReader->MbrNcols = MbrHeader.ncols;
+  MbrHeaderReader->MbrLast = MbrHeader.Cells();
+  MbrStarts = {cellsStart};
+  if (MbrHeader.Cells() == 0 || size < 0) return;
+  std::vector<long long> starts = partition.starts;
+  if (partition.threads > 0 && MbrIdentity->regular) {
+    // Part i starts at s(i) and is L(0) - kSkipCost * s(i) long (from the cells),
+    // so s(i + 1) = L(0) + (1 - kSkipCost) * s(i); the parts fill the cells when
+    // L(0) = bytes * kSkipCost / (1 - (1 - kSkipCost)^parts).
+    const long long bytes = size - cellsStart;
+    const long long parts = std::min<long long>(partition.threads, std::max(1LL, bytes / kMinPartBytes));
+    const double first = static_cast<double>(bytes) * kSkipCost / (1 - std::pow(1 - kSkipCost, parts));
+    double start = 0;
+    for (long long i = 1; i < parts; ++i) {
+      start = first + (1 - kSkipCost) * start;
+      starts.push_back(cellsStart + static_cast<long long>(start));
+    }
   }
-  MbrTwoParts = MbrHeader.Cells() > 0 && size >= 0 && split < size;
-  MbrSplit = std::max(split, cellsStart);
-  MbrFirst->MbrNcols = MbrHeader.ncols;
-  MbrFirst->MbrLast = MbrHeader.Cells();
-  // The scanner counts its offsets from where it started.
-  if (MbrTwoParts) MbrFirst->MbrStop = MbrSplit - MbrBase;
+  for (long long start : starts)
+    if (start < size) MbrStarts.push_back(std::max(start, cellsStart));
+  std::sort(MbrStarts.begin() + 1, MbrStarts.end());
 }
 
 TGridFileParts::~TGridFileParts() = default;
 
-std::unique_ptr<TGridFileParts::TPart> TGridFileParts::OpenSecond(
-    const std::function<void(unsigned long long)>& onRead) const {
-  if (!(TIdentity(MbrFile) == *MbrIdentity)) throw std::string(kChangedWhileRead) + MbrFile.Name();
-  std::unique_ptr<TPart> part = NewPart(MbrCellsStart);
-  const auto before = static_cast<unsigned long long>(MbrSplit - MbrCellsStart);
-  part->MbrScanner->OnRead([onRead, before](unsigned long long bytes) { onRead(bytes > before ? bytes - before : 0); });
-  part->MbrNcols = MbrHeader.ncols;
-  part->MbrLast = MbrHeader.Cells();
-  part->MbrFirst = part->MbrScanner->SkipTokens(MbrSplit - MbrCellsStart, part->MbrLast);
+std::unique_ptr<TGridFileParts::TPart> TGridFileParts::Open(std::size_t index,
+                                                            std::function<void(unsigned long long)> onRead) {
+  assert(index < MbrStarts.size() && "a part that exists");
+  std::unique_ptr<TPart> part;
+  if (index == 0) {
+    assert(MbrHeaderReader && "the first part is handed out once");
+    part = std::move(MbrHeaderReader);
+    if (onRead) part->MbrScanner->OnRead(std::move(onRead));
+  } else {
+    if (!(TIdentity(MbrFile) == *MbrIdentity)) throw std::string(kChangedWhileRead) + MbrFile.Name();
+    part = NewPart(MbrCellsStart);
+    const auto before = static_cast<unsigned long long>(MbrStarts[index] - MbrCellsStart);
+    if (onRead)
+      part->MbrScanner->OnRead(
+          [onRead, before](unsigned long long bytes) { onRead(bytes > before ? bytes - before : 0); });
+    part->MbrFirst = part->MbrScanner->SkipTokens(MbrStarts[index] - MbrCellsStart, part->MbrLast);
+  }
+  // The scanner counts its offsets from where it started.
+  if (index + 1 < MbrStarts.size()) part->MbrStop = MbrStarts[index + 1] - part->MbrScannerStart;
   return part;
 }
 
-void TGridFileParts::CheckJoin(long long firstReached, const TPart& second) const {
-  if (firstReached != std::min(second.MbrFirst, MbrHeader.Cells()) || !(TIdentity(MbrFile) == *MbrIdentity))
+void TGridFileParts::CheckJoin(long long reached, const TPart& next) const {
+  if (reached != std::min(next.MbrFirst, MbrHeader.Cells()) || !(TIdentity(MbrFile) == *MbrIdentity))
     throw std::string(kChangedWhileRead) + MbrFile.Name();
 }

@@ -4,6 +4,8 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TDescriptorBuffer.h"
 #include "TGridFault.h"
@@ -12,23 +14,39 @@
 
 class TDescriptorSource;
 
-// A grid file read in one part, or in two parts at once. Both parts read the one
-// opening of the file they are given, each through a buffer of its own at its
-// own offsets, so no name is ever opened again and the second part reads the very
-// bytes the first does. The first part is read by the scanner that read the
-// header. The second first counts the tokens before its part, so that its cells
-// get their places in the grid and it stops where the grid stops. The file must
-// stay unchanged while it is read, and the parts must meet exactly: where the
-// first stopped, the second began.
+// A grid file read in one part, or in several parts at once. Every part reads
+// the one opening of the file it is given, each through a buffer of its own at
+// its own offsets, so no name is ever opened again and each part reads the very
+// bytes the others do. The first part is read by the scanner that read the header.
+// Each other first counts the tokens before its part, so that its cells get their
+// places in the grid and it stops where the grid stops. The file must stay
+// unchanged while it is read, and the parts must meet exactly: where one stopped,
+// the next began.
 class TGridFileParts {
  public:
-  // Files with fewer bytes of cells than this are read in one part.
-  static constexpr long long kTwoPartMinBytes = 1LL << 23;
-  // Lets the file's size choose the split.
-  static constexpr long long kAutomaticSplit = -1;
-  // The first part's share of the cells' bytes. It is the larger part, since the
-  // second opening also counts the tokens of the first.
-  static constexpr double kFirstPartShare = 0.53;
+  // Where the cells are cut into parts.
+  struct TPartition {
+    // At most `threads` parts, as many as the file's size allows: a part has at
+    // least kMinPartBytes of cells, and a file that is not regular has one.
+    static TPartition Automatic(unsigned threads) { return TPartition{threads, {}}; }
+    // A part starting at each of the byte offsets (its first token is the first
+    // that starts there or later), after the one that starts with the cells; an
+    // offset at or beyond the end starts no part.
+    static TPartition At(std::vector<long long> starts) { return TPartition{0, std::move(starts)}; }
+
+    unsigned threads;
+    std::vector<long long> starts;
+  };
+
+  // The least bytes of cells of a part when the file's size chooses the parts:
+  // a file with fewer than twice as many is read in one part.
+  static constexpr long long kMinPartBytes = 1LL << 22;
+  // A part other than the first counts the tokens before it, which costs this
+  // share of the time of counting its own bytes; parts end at once when each is
+  // shorter than the one before by that share of what lies before it. Measured on
+  // two parts, which ended at once when the first held 53% of the bytes:
+  // 0.53 = 1 / (2 - kSkipCost).
+  static constexpr double kSkipCost = 2 - 1 / 0.53;
 
   // Cells [first, last) of the grid read by one scanner.
   class TPart {
@@ -54,9 +72,6 @@ class TGridFileParts {
       }
     }
 
-    // Calls onRead(bytes) each time more of the part's opening is taken in.
-    void OnRead(std::function<void(unsigned long long)> onRead) { MbrScanner->OnRead(std::move(onRead)); }
-
    private:
     friend class TGridFileParts;
     TPart() = default;
@@ -74,47 +89,45 @@ class TGridFileParts {
   };
 
   // Reads the header of the open file (the reader's messages) from where its
-  // input starts. `split` is the byte offset where the second part starts (its
-  // first token is the first that starts there or later), or kAutomaticSplit; a
-  // split beyond the end reads the file in one part. `file` must outlive the parts.
-  explicit TGridFileParts(const TDescriptorSource& file, long long split = kAutomaticSplit);
+  // input starts. `file` must outlive the parts.
+  TGridFileParts(const TDescriptorSource& file, const TPartition& partition);
   // The same for a file whose header was read by another reader: its cells, of
   // the header's size, start `cellsStart` bytes into the input.
   TGridFileParts(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
-                 long long split = kAutomaticSplit);
+                 const TPartition& partition);
   ~TGridFileParts();
 
   const TGridHeader& Header() const { return MbrHeader; }
-  bool TwoParts() const { return MbrTwoParts; }
+  std::size_t Parts() const { return MbrStarts.size(); }
 
-  // The first part; the whole grid when there is one part.
-  TPart& First() { return *MbrFirst; }
+  // Hands out part `index`, once, with a reader moved to its first cell that calls
+  // onRead(bytes) as it reads, with the bytes taken in from the part's start (from
+  // the start of the input for the first). The first part is the reader that read
+  // the header; the others may be opened on other threads at once. Throws the
+  // std::string "The file changed while it was read: " + name when the file's size
+  // or time of change is no longer what it was when the parts were made.
+  std::unique_ptr<TPart> Open(std::size_t index, std::function<void(unsigned long long)> onRead);
 
-  // Moves a second reader of the file to the second part's first cell, calling
-  // onRead(bytes) as it reads, with the bytes taken in beyond the split. May be
-  // called on another thread while the first part is read. Throws the std::string
-  // "The file changed while it was read: " + name when the file's size or time
-  // of change is no longer what it was when the parts were made.
-  std::unique_ptr<TPart> OpenSecond(const std::function<void(unsigned long long)>& onRead) const;
-
-  // Throws the same when the first part did not stop where the second began.
-  void CheckJoin(long long firstReached, const TPart& second) const;
+  // Throws the same when a part did not stop where the next began: `reached` is
+  // what Read of the part before `next` returned.
+  void CheckJoin(long long reached, const TPart& next) const;
 
  private:
   struct TIdentity;
 
   // A reader of the file, `offset` bytes into the input.
   std::unique_ptr<TPart> NewPart(long long offset) const;
-  // Decides where the second part starts, for cells from `cellsStart`.
-  void Divide(long long cellsStart, long long split);
+  // Decides where the parts start, for cells from `cellsStart`.
+  void Divide(long long cellsStart, const TPartition& partition);
 
   const TDescriptorSource& MbrFile;
   std::unique_ptr<TIdentity> MbrIdentity;
-  std::unique_ptr<TPart> MbrFirst;
+  // The reader that read the header, until the first part is handed out.
+  std::unique_ptr<TPart> MbrHeaderReader;
   TGridHeader MbrHeader;
   // Where the first part's scanner started reading, and where the cells start.
   long long MbrBase = 0;
   long long MbrCellsStart = 0;
-  long long MbrSplit = 0;
-  bool MbrTwoParts = false;
+  // Where each part starts, in the input, ascending; the first at the cells.
+  std::vector<long long> MbrStarts;
 };

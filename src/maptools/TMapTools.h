@@ -36,19 +36,25 @@ class TMapTools {
  public:
   // ---- census ----
 
-  // Where the census may work: a large census of many distinct values sorts them
-  // on a second thread as well as the caller's (Shared), unless the caller keeps
-  // it on its own thread (CallerOnly).
+  // Where the census may work: on as many threads as the machine runs at once
+  // (Shared), or on the caller's thread alone (CallerOnly).
   enum class TCensusThreads { Shared, CallerOnly };
+  // A bound on the threads of a census, the caller's among them: 1 keeps it on the
+  // caller's thread, as CallerOnly does.
+  struct TThreadLimit {
+    unsigned threads;
+  };
 
   // Counts the cells of each distinct value. 0 and -0 are one key, in the form of
   // the first such cell visited column by column (from the west, each column from
   // the north). A NaN cell has no place in the ordering: it is left out, so the
-  // counts add up to the number of cells that are not NaN. May use a second
-  // thread, which is joined before it returns.
+  // counts add up to the number of cells that are not NaN. May use as many threads
+  // as the machine runs at once, all joined before it returns.
   static ValueCountTable CountValues(TMap* map);
   // The same, on the threads that `threads` allows.
   static ValueCountTable CountValues(TMap* map, TCensusThreads threads);
+  // The same, on at most `limit.threads` threads (0 counts as 1).
+  static ValueCountTable CountValues(TMap* map, TThreadLimit limit);
   // The number of cells equal (==) to the value; a NaN matches nothing.
   static long CountValues(TMap* map, double value);
 

@@ -1,14 +1,21 @@
 #include "TGridFileCensus.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TDescriptorSource.h"
+#include "TGridFault.h"
 #include "TLenientCellRule.h"
+#include "TLineEnds.h"
 #include "TestSupport.h"
 
 namespace {
 using Counts = std::vector<std::pair<std::string, long>>;
+
+// The most parts tried.
+const long long kMostParts = 8;
 
 // The walk with each value written exactly, sign of zero included.
 Counts Walk(TGridFileCensus& census) {
@@ -21,23 +28,52 @@ Counts Walk(TGridFileCensus& census) {
   return counts;
 }
 
-// What the census of the file gives: its walk, or the text it throws.
-std::string Outcome(const std::string& path, long long split) {
+using TPartition = TGridFileCensus::TPartition;
+
+// The text of what `work` throws, a fault with the line gridcensus tells from its
+// offset, or what it returns.
+std::string TextWithLine(const std::string& path, const std::function<std::string()>& work) {
   return TextOrThrown([&] {
-    TGridFileCensus census(path, nullptr, split);
+    try {
+      return work();
+    } catch (const TGridFault& fault) {
+      const TDescriptorSource file(path);
+      const long long line = fault.kind == TGridFault::TKind::UnexpectedEnd
+                                 ? TLineEnds::LastTextLineBefore(file, fault.offset)
+                                 : TLineEnds::LineAt(file, fault.offset);
+      throw "line " + std::to_string(line) + " " + fault.ReaderMessage();
+    }
+  });
+}
+
+// What the census of the file gives: its walk, or the text it throws.
+std::string Outcome(const std::string& path, const TPartition& partition) {
+  return TextWithLine(path, [&] {
+    TGridFileCensus census(path, nullptr, partition);
     std::string text;
     for (const auto& c : Walk(census)) text += c.first + " " + std::to_string(c.second) + "\n";
     return text;
   });
 }
 
+// The cuts of `parts` parts, the first cut at `first` and the others `step` bytes
+// apart.
+TPartition Cuts(long long first, long long parts, long long step) {
+  std::vector<long long> starts;
+  for (long long i = 1; i < parts; ++i) starts.push_back(first + (i - 1) * step);
+  return TPartition::At(starts);
+}
+
 std::string Grid(int ncols, int nrows, const std::string& cells) { return GridText(ncols, nrows, cells); }
 
-TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
+TEST(GridFileCensus, PartsCutAnywhereCountAsOneReading) {
   // Every split offset, from before the cells to past the end, must give the result
   // of a reading in one part: the same counts, the same form of zero (here -0 comes
   // first column by column, though +0 comes first in the file), the same failure at
-  // the same place, and trailing tokens past the grid ignored.
+  // the same place and line, and trailing tokens past the grid ignored. So must
+  // three to eight parts, short and long, cut anywhere: a bad cell in an early part
+  // is the one reported though later parts fail too, and one in a late part though
+  // the parts before it succeed.
   TempDir dir;
   struct Case {
     const char* name;
@@ -68,15 +104,29 @@ TEST(GridFileCensus, TwoPartsSplitAnywhereCountAsOneReading) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.Write("grid.asc", c.grid);
-    const std::string whole = Outcome(path, static_cast<long long>(c.grid.size()) + 1);
-    EXPECT_EQ(Outcome(path, TGridFileCensus::kAutomaticSplit), whole);
-    for (long long split = 0; split <= static_cast<long long>(c.grid.size()); ++split) {
+    const long long size = static_cast<long long>(c.grid.size());
+    const std::string whole = Outcome(path, TPartition::At({size + 1}));
+    EXPECT_EQ(Outcome(path, TPartition::Automatic(kMostParts)), whole);
+    for (long long split = 0; split <= size; ++split) {
       SCOPED_TRACE(split);
-      ASSERT_EQ(Outcome(path, split), whole);
+      ASSERT_EQ(Outcome(path, TPartition::At({split})), whole);
+    }
+    // Parts of one byte and of a few tokens at every offset; parts of even size
+    // at a few.
+    for (long long parts = 3; parts <= kMostParts; ++parts) {
+      const bool fewest = parts == 3 || parts == kMostParts;
+      for (long long step : {1LL, 7LL, size / parts}) {
+        if (!fewest && step != size / parts) continue;
+        for (long long first = 0; first <= size; first += fewest ? 2 : 7) {
+          SCOPED_TRACE(std::to_string(parts) + " parts " + std::to_string(step) + " bytes apart from " +
+                       std::to_string(first));
+          ASSERT_EQ(Outcome(path, Cuts(first, parts, step)), whole);
+        }
+      }
     }
   }
   // The one-part results themselves.
-  EXPECT_EQ(Outcome(dir.Write("a.asc", cases[0].grid), -1),
+  EXPECT_EQ(Outcome(dir.Write("a.asc", cases[0].grid), TPartition::Automatic(1)),
             "-9999 2\n-0 2\n9.9999999999999694e-311 1\n1.5555555555555556 1\n3.5 1\n12 3\n72.5 1\n4512345.5 1\n");
 }
 TEST(GridFileCensus, CellsAfterAHeaderReadElsewhereSplitAnywhereCountAsOneReading) {
@@ -90,20 +140,27 @@ TEST(GridFileCensus, CellsAfterAHeaderReadElsewhereSplitAnywhereCountAsOneReadin
   layout.nrows = 3;
   TempDir dir;
   const std::string path = dir.Write("grid.asc", grid);
-  const auto outcome = [&](long long split) {
-    return TextOrThrown([&] {
+  const auto outcome = [&](const TPartition& partition) {
+    return TextWithLine(path, [&] {
       TGridFileCensus census(path, layout, static_cast<long long>(header.size()), TLenientCellRule::Rule(), nullptr,
-                             split);
+                             partition);
       std::string text = "nan " + std::to_string(census.NaNCount()) + "\n";
       for (const auto& c : Walk(census)) text += c.first + " " + std::to_string(c.second) + "\n";
       return text;
     });
   };
-  const std::string whole = outcome(static_cast<long long>(grid.size()) + 1);
+  const long long size = static_cast<long long>(grid.size());
+  const std::string whole = outcome(TPartition::At({size + 1}));
   EXPECT_EQ(whole, "nan 2\n-inf 1\n0 2\n1 1\n2 2\n1000 1\n");
-  for (long long split = 0; split <= static_cast<long long>(grid.size()); ++split) {
+  for (long long split = 0; split <= size; ++split) {
     SCOPED_TRACE(split);
-    ASSERT_EQ(outcome(split), whole);
+    ASSERT_EQ(outcome(TPartition::At({split})), whole);
+  }
+  for (long long parts = 3; parts <= kMostParts; parts += kMostParts - 3) {
+    for (long long first = 0; first <= size; ++first) {
+      SCOPED_TRACE(std::to_string(parts) + " parts from " + std::to_string(first));
+      ASSERT_EQ(outcome(Cuts(first, parts, 2)), whole);
+    }
   }
 }
 }  // namespace

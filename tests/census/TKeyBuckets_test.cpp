@@ -46,8 +46,8 @@ TEST(KeyBuckets, SortedBucketsReadAsOneSortedListWhateverTheSample) {
     if (c.bound) buckets.Bound(c.sample, static_cast<long long>(keys.size()));
     for (std::uint64_t key : keys) buckets.Add(key);
     ASSERT_EQ(buckets.Size(), keys.size());
-    for (bool shareWork : {false, true}) {
-      buckets.Sort(shareWork);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      buckets.Sort(threads);
       EXPECT_EQ(ReadAll(buckets), sorted);
     }
     for (std::size_t rank : {std::size_t{0}, keys.size() / 3, keys.size() - 1})
@@ -83,7 +83,7 @@ TEST(KeyBuckets, ClearForgetsKeysNotYetPutAway) {
   buckets.Clear();
   EXPECT_EQ(buckets.Size(), 0u);
   buckets.Add(7);
-  buckets.Sort(false);
+  buckets.Sort(1);
   EXPECT_EQ(ReadAll(buckets), std::vector<std::uint64_t>{7});
 }
 }  // namespace

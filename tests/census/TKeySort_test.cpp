@@ -25,16 +25,19 @@ TEST(KeySort, SortsLikeStdSortOnOneThreadAndOnTwo) {
     const char* name;
     std::size_t size;
     std::size_t parallelFrom;
+    unsigned threads;
   };
   const Case cases[] = {
-      {"empty", 0, 2},
-      {"one", 1, 2},
-      {"two on two threads", 2, 2},
-      {"odd on two threads", 1001, 2},
-      {"many on two threads", 200001, 1000},
-      {"just below the threshold", 999, 1000},
-      {"at the threshold", 1000, 1000},
-      {"long enough to be split on one thread", 600001, TKeySort::kOneThread},
+      {"empty", 0, 2, 2},
+      {"one", 1, 2, 2},
+      {"two on two threads", 2, 2, 2},
+      {"odd on two threads", 1001, 2, 2},
+      {"many on two threads", 200001, 1000, 2},
+      {"many on three threads", 200001, 1000, 3},
+      {"many on eight threads", 200003, 1000, 8},
+      {"just below the threshold", 999, 1000, 2},
+      {"at the threshold", 1000, 1000, 2},
+      {"long enough to be split on one thread", 600001, 1000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +63,7 @@ TEST(KeySort, SortsLikeStdSortOnOneThreadAndOnTwo) {
     }
     std::vector<std::uint64_t> expected = keys;
     std::sort(expected.begin(), expected.end());
-    TKeySort::Sort(keys, Identity, c.parallelFrom);
+    TKeySort::Sort(keys, Identity, c.threads, c.parallelFrom);
     EXPECT_EQ(keys, expected);
   }
 }
@@ -79,7 +82,7 @@ TEST(KeySort, SortsLongListsWhoseKeysShareHighDigits) {
     for (auto& key : keys) key = make(random);
     std::vector<std::uint64_t> expected = keys;
     std::sort(expected.begin(), expected.end());
-    TKeySort::Sort(keys, Identity, TKeySort::kOneThread);
+    TKeySort::Sort(keys, Identity);
     ASSERT_EQ(keys, expected);
   }
 }
@@ -112,7 +115,7 @@ TEST(KeySort, SortsShortListsOfEveryShapeLikeStdSort) {
     for (std::size_t i = 0; i < c.size; ++i) keys.push_back(c.make(random, i));
     std::vector<std::uint64_t> expected = keys;
     std::sort(expected.begin(), expected.end());
-    TKeySort::Sort(keys, Identity, TKeySort::kOneThread);
+    TKeySort::Sort(keys, Identity);
     EXPECT_EQ(keys, expected);
   }
 }
@@ -135,7 +138,7 @@ TEST(KeySort, SortsListsOfSortedRunsLikeStdSort) {
       }
       std::vector<std::uint64_t> expected = keys;
       std::sort(expected.begin(), expected.end());
-      TKeySort::Sort(keys, Identity, TKeySort::kOneThread);
+      TKeySort::Sort(keys, Identity);
       EXPECT_EQ(keys, expected);
     }
   }
@@ -151,7 +154,7 @@ TEST(KeySort, SortsRecordsByTheirKeyKeepingThemWhole) {
   for (long i = 0; i < 5000; ++i) records.push_back(Record{static_cast<std::uint64_t>((i * 7919) % 613) << 40, i});
   const std::vector<Record> original = records;
   TKeySort::Sort(
-      records, [](const Record& r) { return r.key; }, 100);
+      records, [](const Record& r) { return r.key; }, 2, 100);
   ASSERT_EQ(records.size(), original.size());
   std::vector<bool> seen(original.size(), false);
   for (std::size_t i = 0; i < records.size(); ++i) {

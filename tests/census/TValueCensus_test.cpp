@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -114,10 +115,10 @@ TEST(ValueCensus, ZeroTakesTheFormOfTheFirstInColumnMajorOrderAndNaNIsLeftOut) {
   EXPECT_TRUE(std::signbit(counts[1].first));
   EXPECT_EQ(census.NaNCount(), 1);
 }
-TEST(ValueCensus, StretchesOfTwoCensusesMakeUpTheirWalk) {
-  // Two censuses of one grid's parts, with the table, the spill, counted runs and
-  // zeros (one -0, first column by column, in the second): the stretches,
-  // walked one after the other, must give the walk of both together, whatever
+TEST(ValueCensus, StretchesOfSeveralCensusesMakeUpTheirWalk) {
+  // Three censuses of one grid's parts, with the table, the spill, counted runs
+  // and zeros (one -0, first column by column, in the second): the stretches,
+  // walked one after the other, must give the walk of all together, whatever
   // their number.
   const auto fill = [](TValueCensus& census, long seed, long firstColumn) {
     std::mt19937_64 random(seed);
@@ -128,31 +129,37 @@ TEST(ValueCensus, StretchesOfTwoCensusesMakeUpTheirWalk) {
       census.Add(value, i % 3 == 0 ? 4 : 1, TCellPlace{firstColumn + i, 0});
     }
   };
+  // The parts, counted, and the censuses to walk.
+  const auto count = [&fill](std::vector<std::unique_ptr<TValueCensus>>& parts) {
+    const long seedsAndColumns[][2] = {{1, 10}, {2, 0}, {3, 20}};
+    std::vector<TValueCensus*> censuses;
+    for (const auto& [seed, firstColumn] : seedsAndColumns) {
+      parts.push_back(std::make_unique<TValueCensus>(1 << 10));
+      fill(*parts.back(), seed, firstColumn);
+      censuses.push_back(parts.back().get());
+    }
+    return censuses;
+  };
   Counts whole;
   {
-    TValueCensus first(1 << 10), second(1 << 10);
-    fill(first, 1, 10);
-    fill(second, 2, 0);
-    TValueCensus::ForEachAscending(first, second,
-                                   [&whole](double value, long count) { whole.emplace_back(value, count); });
+    std::vector<std::unique_ptr<TValueCensus>> parts;
+    TValueCensus::ForEachAscending(count(parts), [&whole](double value, long n) { whole.emplace_back(value, n); });
   }
-  ASSERT_GT(whole.size(), 4000u);
+  ASSERT_GT(whole.size(), 6000u);
   const auto zero = std::find_if(whole.begin(), whole.end(), [](const auto& c) { return c.first == 0; });
   ASSERT_NE(zero, whole.end());
   EXPECT_TRUE(std::signbit(zero->first));
-  for (std::size_t count : {1u, 2u, 7u, 1000u, 100000u}) {
-    SCOPED_TRACE(count);
-    TValueCensus first(1 << 10), second(1 << 10);
-    fill(first, 1, 10);
-    fill(second, 2, 0);
-    first.Sort();
-    second.Sort();
-    const auto stretches = TValueCensus::Cut(first, &second, count);
-    EXPECT_LE(stretches.size(), count);
+  for (std::size_t stretchCount : {1u, 2u, 7u, 1000u, 100000u}) {
+    SCOPED_TRACE(stretchCount);
+    std::vector<std::unique_ptr<TValueCensus>> parts;
+    const std::vector<TValueCensus*> sorted = count(parts);
+    for (TValueCensus* part : sorted) part->Sort();
+    const std::vector<const TValueCensus*> censuses(sorted.begin(), sorted.end());
+    const auto stretches = TValueCensus::Cut(censuses, stretchCount);
+    EXPECT_LE(stretches.size(), stretchCount);
     Counts walked;
     for (const auto& stretch : stretches) {
-      TValueCensus::WalkStretch(first, &second, stretch,
-                                [&walked](double value, long n) { walked.emplace_back(value, n); });
+      TValueCensus::WalkStretch(censuses, stretch, [&walked](double value, long n) { walked.emplace_back(value, n); });
     }
     ASSERT_EQ(walked.size(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) {

@@ -215,6 +215,13 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
       {{"--digits", "0", variant},
        2,
        "Usage: gridcensus [OPTION]... [FILE]... (--digits: \"0\" is not a whole number from 1 to 17)\n"},
+      {{"-j", "0", variant},
+       2,
+       "Usage: gridcensus [OPTION]... [FILE]... (--threads: \"0\" is not a whole number from 1 to 1024)\n"},
+      {{"--threads", "1025", variant}, 2, ""},
+      {{"--threads=2x", variant}, 2, ""},
+      {{"-j-1", variant}, 2, ""},
+      {{variant, "-j"}, 2, ""},
       {{"--format", "xml", variant}, 2, ""},
       {{"--exact", "--digits", "3", variant}, 2, ""},
       {{"--no-such-option"}, 2, ""},
@@ -229,6 +236,40 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
       EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     } else {
       EXPECT_EQ(o.err, c.err);
+    }
+  }
+}
+
+TEST(GridcensusCommand, EveryThreadCountWritesTheSameBytes) {
+  // A grid of 8 MB of cells and more is read in parts, one a thread; its many
+  // distinct values are written by the threads in turn. A bad cell late in the
+  // file fails the last part alone; with one early as well, every part fails,
+  // and the first in the file is the one reported.
+  TempDir dir;
+  const long ncols = 1000;
+  const long nrows = 1300;
+  std::string cells;
+  for (long i = 0; i < ncols * nrows; ++i)
+    cells += std::to_string(i * 7919 % 1000003) + "." + std::to_string(i % 7) + (i % ncols == ncols - 1 ? "\n" : " ");
+  const std::string header = "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
+                             "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
+  ASSERT_GT(cells.size(), std::size_t{9} << 20);
+  std::string late = cells;
+  late.replace(late.size() - 100, 1, "x");
+  std::string early = late;
+  early.replace(1000, 1, "x");
+  for (const std::string& grid : {dir.Write("good.asc", header + cells), dir.Write("late.asc", header + late),
+                                  dir.Write("early.asc", header + early)}) {
+    SCOPED_TRACE(grid);
+    const Outcome one = Census({"-j", "1", grid});
+    EXPECT_EQ(one.status, grid == dir.Path("good.asc") ? 0 : 1) << one.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-j", "2", grid}, std::vector<std::string>{grid, "--threads", "8"}}) {
+      SCOPED_TRACE(args[1]);
+      const Outcome many = Census(args);
+      EXPECT_EQ(many.status, one.status);
+      EXPECT_EQ(many.out, one.out);
+      EXPECT_EQ(many.err, one.err);
     }
   }
 }
@@ -256,7 +297,7 @@ TEST(GridcensusCommand, ReadsStandardInputPlainOrCompressed) {
     EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.err, "");
   }
-  // Long enough for the lines to be written on two threads, as gridtally writes
+  // Long enough for the lines to be written on several threads, as gridtally writes
   // them: more distinct texts and values than the census's tables hold.
   std::string big = "ncols 700\nnrows 600\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
   for (long long i = 0; i < 700 * 600; ++i)

@@ -24,16 +24,26 @@ std::string ByTheLibrary(const std::string& path) {
   });
 }
 
-// The command's census of the file with its second part from `split`, and its
-// printed lines, or the text of what it throws.
-std::string ByTheCommand(const std::string& path, long long split) {
+// The command's census of the file cut into parts by `partition`, and its lines
+// printed on `threads` threads, or the text of what it throws.
+std::string ByTheCommand(const std::string& path, const TGridFileCensus::TPartition& partition, unsigned threads) {
   return TextOrThrown([&] {
-    TGridFileCensus census(path, nullptr, split);
+    TGridFileCensus census(path, nullptr, partition);
     std::ostringstream out;
-    TResultPrinter::Write(census, out);
+    TResultPrinter::Write(census, out, threads);
     return out.str();
   });
 }
+
+// The file cut into `parts` parts of about equal size.
+TGridFileCensus::TPartition EvenParts(long long size, long long parts) {
+  std::vector<long long> starts;
+  for (long long i = 1; i < parts; ++i) starts.push_back(size * i / parts);
+  return TGridFileCensus::TPartition::At(starts);
+}
+
+// The most parts and threads tried.
+const unsigned kMostParts = 8;
 
 std::string Grid(long ncols, long nrows, const std::string& cells) { return GridText(ncols, nrows, cells); }
 
@@ -81,15 +91,19 @@ TEST(OneCensusTwoPaths, TheCommandPrintsWhatTheLibraryCountsAtEverySplit) {
     const std::string expected = ByTheLibrary(path);
     for (long long split = 0; split <= static_cast<long long>(c.grid.size()); ++split) {
       SCOPED_TRACE(split);
-      ASSERT_EQ(ByTheCommand(path, split), expected);
+      ASSERT_EQ(ByTheCommand(path, TGridFileCensus::TPartition::At({split}), 2), expected);
     }
-    EXPECT_EQ(ByTheCommand(path, TGridFileCensus::kAutomaticSplit), expected);
+    EXPECT_EQ(ByTheCommand(path, TGridFileCensus::TPartition::Automatic(2), 2), expected);
+    for (unsigned parts = 1; parts <= kMostParts; ++parts) {
+      SCOPED_TRACE(parts);
+      EXPECT_EQ(ByTheCommand(path, EvenParts(static_cast<long long>(c.grid.size()), parts), parts), expected);
+    }
   }
 }
 
 TEST(OneCensusTwoPaths, ManyDistinctValuesAndALongWalk) {
   // Beyond the census's table (its values spill into buckets), and a walk long
-  // enough to be printed on two threads.
+  // enough to be printed on several threads.
   TempDir dir;
   const long ncols = 600;
   const long cells = 600L * 700;
@@ -100,7 +114,13 @@ TEST(OneCensusTwoPaths, ManyDistinctValuesAndALongWalk) {
   const long long size = static_cast<long long>(grid.size());
   for (long long split : {0LL, size / 3, size / 2 + 1, size - 5, size + 1}) {
     SCOPED_TRACE(split);
-    EXPECT_EQ(ByTheCommand(path, split), expected);
+    EXPECT_EQ(ByTheCommand(path, TGridFileCensus::TPartition::At({split}), 2), expected);
+  }
+  // The same bytes from one to eight parts, each count of parts printed on as
+  // many threads.
+  for (unsigned parts : {1u, 3u, 5u, kMostParts}) {
+    SCOPED_TRACE(parts);
+    EXPECT_EQ(ByTheCommand(path, EvenParts(size, parts), parts), expected);
   }
 }
 }  // namespace

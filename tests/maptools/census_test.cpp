@@ -123,5 +123,11 @@ TEST(CountValues, ALargeMapOfEveryKindOfValueCountsAsTheOrderedMapDoes) {
     ASSERT_EQ(table, expected);
     EXPECT_TRUE(std::signbit(table.find(0.0)->first));
   }
+  for (unsigned limit : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(limit);
+    const ValueCountTable table = TMapTools::CountValues(&map, TMapTools::TThreadLimit{limit});
+    ASSERT_EQ(table, expected);
+    EXPECT_TRUE(std::signbit(table.find(0.0)->first));
+  }
 }
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "TCellCensus.h"
+#include "TCellRule.h"
+
+// The census of one grid counted in parts, each into a TCellCensus of its own
+// (on a thread of its own, say), and walked as one: each value once, with the sum
+// of its counts, and 0 and -0 named by the first zero of the grid, since every
+// part places its cells in the same grid.
+class TMergedCensus {
+ public:
+  // `parts` censuses whose tokens are read by `rule`.
+  explicit TMergedCensus(std::size_t parts = 1, const TCellRule& rule = TCellRule::Strict());
+  ~TMergedCensus();
+  TMergedCensus(const TMergedCensus&) = delete;
+  TMergedCensus& operator=(const TMergedCensus&) = delete;
+
+  std::size_t Parts() const { return MbrParts.size(); }
+  TCellCensus& Part(std::size_t index) { return *MbrParts[index]; }
+
+  // The NaN cells, which the walk leaves out.
+  long NaNCount() const;
+
+  // Finishes the parts not yet finished, on the caller's thread.
+  void Finish();
+
+  // Calls visit(value, count) for every distinct value in ascending order; 0 and
+  // -0 are one value. Finishes the parts first. Consumes the census.
+  template <class Visit>
+  void ForEachAscending(Visit&& visit) {
+    Finish();
+    TValueCensus::ForEachAscending(Values(), visit);
+  }
+
+  // About the number of lines of the walk of the finished census, and the walk cut
+  // into at most `count` stretches that may be walked on several threads at once.
+  std::size_t Items() const;
+  std::vector<TCellCensus::TStretch> Cut(std::size_t count) const;
+  template <class Visit>
+  void WalkStretch(TCellCensus::TStretch stretch, Visit&& visit) const {
+    TValueCensus::WalkStretch(Values(), stretch, visit);
+  }
+
+ protected:
+  // Counts in `parts` parts: only before anything is counted.
+  void SetParts(std::size_t parts);
+
+ private:
+  std::vector<TValueCensus*> Values();
+  std::vector<const TValueCensus*> Values() const;
+
+  const TCellRule& MbrRule;
+  std::vector<std::unique_ptr<TCellCensus>> MbrParts;
+};
