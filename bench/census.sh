@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Benchmarks the value census side by side with GDAL + numpy and the parse limit.
 #
-#   bench/census.sh [--sizes "1e6 1e7 1e8"] [--kinds "landcover dem float smooth uniform negative exponent"]
+#   bench/census.sh [--sizes "1e6 1e7 1e8"] [--kinds "landcover dem float smooth uniform negative exponent texts"]
 #                   [--repeats 3] [--data DIR] [--keep] [--library [--library-sizes "1e6 1e7"]]
+#                   [--gridtally PATH] [--baseline PATH]
 #
 # For each kind and size it generates the grid (once, the same bytes every time:
 # bench/gen_grid.py for landcover, dem and float, bench/gen_mixed_grid.py for
-# smooth, uniform, negative and exponent, a second generator whose value mixes
-# the census was not tuned on), times gridtally (release build), GDAL + numpy
+# smooth, uniform, negative, exponent and texts, a second generator whose value
+# mixes the census was not tuned on; texts holds only texts that the census counts
+# by text), times gridtally (release build, or the one given), GDAL + numpy
 # (bench/gdal_census.py) and the parse-limit probe (bench/parse_limit.cpp), checks
 # that gridtally and GDAL + numpy print the same bytes, and prints a table of
 # median times, ratios and peak memory (maximum resident set size). The figures go
 # to DATA/results.tsv and a plot of time against cells to DATA/census.png.
+# With --baseline it also times a second gridtally (an earlier build), checks that
+# it prints the same bytes, and adds its time and the ratio of the two to the table.
 # Grids over 1 GB are deleted at the end unless --keep is given. With --library it
 # also times LoadARCGISFile and CountValues(TMap*) (bench/census/library_bench.cpp)
 # on every kind, at the sizes of --library-sizes (default: all): a loaded map of
@@ -20,12 +24,14 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sizes="1e6 1e7 1e8"
-kinds="landcover dem float smooth uniform negative exponent"
+kinds="landcover dem float smooth uniform negative exponent texts"
 repeats=3
 data="$root/build/bench-data"
 keep=0
 library=0
 library_sizes=""
+gridtally=""
+baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -35,6 +41,8 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --library) library=1; shift ;;
     --library-sizes) library_sizes="$2"; shift 2 ;;
+    --gridtally) gridtally="$2"; shift 2 ;;
+    --baseline) baseline="$2"; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -48,9 +56,12 @@ fi
 
 mkdir -p "$data"
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
-echo "building gridtally (release preset) and the parse-limit probe" >&2
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target gridtally -j2 >/dev/null)
-gridtally="$root/build/release/gridtally"
+if [ -z "$gridtally" ]; then
+  echo "building gridtally (release preset)" >&2
+  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target gridtally -j2 >/dev/null)
+  gridtally="$root/build/release/gridtally"
+fi
+echo "gridtally: $gridtally${baseline:+, baseline: $baseline}"
 probe="$data/parse_limit"
 g++ -O2 -std=c++17 -o "$probe" "$root/bench/parse_limit.cpp"
 
@@ -102,7 +113,16 @@ for size in $sizes; do
       exit 1
     fi
     distinct=$(wc -l <"$data/out.gridtally")
-    for row in "gridtally $gt_s $gt_kb" "gdal+numpy $gd_s $gd_kb" "parse-limit $pl_s $pl_kb"; do
+    rows=("gridtally $gt_s $gt_kb" "gdal+numpy $gd_s $gd_kb" "parse-limit $pl_s $pl_kb")
+    if [ -n "$baseline" ]; then
+      read -r bl_s bl_kb < <(measure baseline "$grid" "$data/out.baseline" "$baseline")
+      if ! cmp -s "$data/out.gridtally" "$data/out.baseline"; then
+        echo "MISMATCH: gridtally and the baseline differ on $grid" >&2
+        exit 1
+      fi
+      rows+=("baseline $bl_s $bl_kb")
+    fi
+    for row in "${rows[@]}"; do
       set -- $row
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$cells" "$bytes" "$distinct" "$1" "$2" "$3" >>"$results"
     done
@@ -115,14 +135,19 @@ rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])][1:]
 table = {}
 for kind, cells, size, distinct, tool, seconds, rss in rows:
     table.setdefault((kind, int(cells), int(size), int(distinct)), {})[tool] = (float(seconds), int(rss))
+baseline = any("baseline" in t for t in table.values())
 print("| kind | cells | MB | distinct | gridtally s | GDAL+numpy s | limit s | GDAL / gridtally | gridtally / limit "
-      "| ns/cell | gridtally MB | GDAL MB | B/cell |")
-print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+      "| ns/cell | gridtally MB | GDAL MB | B/cell |" + (" baseline s | gridtally / baseline |" if baseline else ""))
+print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|" + ("---:|---:|" if baseline else ""))
 for (kind, cells, size, distinct), t in table.items():
     g, d, l = t["gridtally"], t["gdal+numpy"], t["parse-limit"]
-    print("| %s | %d | %.0f | %d | %.3f | %.2f | %.3f | %.1fx | %.2fx | %.1f | %.1f | %.0f | %.1f |" % (
+    line = "| %s | %d | %.0f | %d | %.3f | %.2f | %.3f | %.1fx | %.2fx | %.1f | %.1f | %.0f | %.1f |" % (
         kind, cells, size / 1e6, distinct, g[0], d[0], l[0], d[0] / g[0], g[0] / l[0], g[0] / cells * 1e9,
-        g[1] / 1024, d[1] / 1024, g[1] * 1024 / cells))
+        g[1] / 1024, d[1] / 1024, g[1] * 1024 / cells)
+    if baseline:
+        b = t["baseline"]
+        line += " %.3f | %.2fx |" % (b[0], g[0] / b[0])
+    print(line)
 try:
     import matplotlib
     matplotlib.use("Agg")

@@ -10,6 +10,12 @@ uniform   uniform doubles over [-1e6, 1e6) in 17 significant digits, all distinc
 negative  temperatures from -60.0 to 39.9 in patches, one decimal, mostly negative
 exponent  magnitudes from 1e-6 to 1e6 of either sign in exponent form with four
           significant digits ("-3.142e-02"), a few hundred thousand distinct
+texts     the texts that the census counts by text, not by digits, in runs of a few
+          cells: zeros of four forms ("0", "0.0", "0.000", "0e0"), 16-digit integers
+          ("4503599627370496") and exponents beyond fifteen powers of ten
+          ("-7.5320e-21"), about 3000 distinct
+nan       the texts grid with "nan" in about a tenth of the cells, for gridcensus
+          (gridtally refuses "nan")
 
 The grid is as square as the cell count allows (ncols = floor(sqrt(CELLS))); rows
 are separated by CRLF for the negative kind and by LF otherwise. The same
@@ -21,10 +27,26 @@ import sys
 import numpy as np
 
 SEED = 20261212
-KINDS = ("smooth", "uniform", "negative", "exponent")
+KINDS = ("smooth", "uniform", "negative", "exponent", "texts", "nan")
 CHUNK_CELLS = 1 << 20
 SMOOTH_DISTINCT_SHARE = 0.05
 SMOOTH_BASE_HUNDREDTHS = 50000  # 500.00 m
+# No "-0": the line of the zeros shows the form met first in column-major order,
+# and the census is checked against numpy, whose unique() keeps another.
+TEXT_ZEROS = ["0", "0.0", "0.000", "0e0"]
+TEXT_DISTINCT = 1500  # of each of the two other sorts of texts
+TEXT_SHARES = (0.3, 0.35, 0.35)  # zeros, 16-digit integers, long exponents
+NAN_SHARE = 0.1
+
+
+def text_vocabulary():
+    """The distinct texts of the texts kind, grouped by sort, the same every time."""
+    rng = np.random.default_rng([SEED, KINDS.index("texts")])
+    integers = ["%d" % v for v in rng.integers(10 ** 15, 10 ** 16, size=TEXT_DISTINCT).tolist()]
+    exponents = rng.integers(16, 40, size=TEXT_DISTINCT) * np.where(rng.integers(0, 2, TEXT_DISTINCT) == 0, -1, 1)
+    mantissas = rng.uniform(1, 10, size=TEXT_DISTINCT) * np.where(rng.integers(0, 2, TEXT_DISTINCT) == 0, -1, 1)
+    powers = ["%.4fe%+03d" % (m, e) for m, e in zip(mantissas.tolist(), exponents.tolist())]
+    return [TEXT_ZEROS, integers, powers]
 
 
 def hundredths_text(hundredths):
@@ -56,6 +78,17 @@ def rows_text(kind, rng, ncols, nrows, first_row, rows):
         sign = np.where((values < 0) & (whole == 0), "-", "")
         text = np.char.add(np.char.add(np.char.add(sign, whole.astype(str)), "."), frac.astype(str))
         separator = "\r\n"
+    elif kind in ("texts", "nan"):
+        # Runs of one text along the row; each run picks its sort, then its text.
+        run = rng.integers(1, 9, size=n // 2 + 1)
+        sort = rng.choice(len(TEXT_SHARES), size=run.size, p=TEXT_SHARES)
+        pick = rng.random(size=run.size)
+        texts = np.array([sorts[int(p * len(sorts))] for sorts, p in
+                          zip((VOCABULARY[s] for s in sort.tolist()), pick.tolist())], dtype=object)
+        if kind == "nan":
+            texts[rng.random(size=run.size) < NAN_SHARE] = "nan"
+        text = np.repeat(texts, run)[:n].tolist()
+        separator = "\n"
     else:
         magnitude = 10.0 ** rng.uniform(-6, 6, size=n)
         sign = np.where(rng.integers(0, 2, size=n) == 0, -1.0, 1.0)
@@ -63,6 +96,9 @@ def rows_text(kind, rng, ncols, nrows, first_row, rows):
         separator = "\n"
     lines = [" ".join(text[i * ncols:(i + 1) * ncols]) for i in range(rows)]
     return separator.join(lines) + separator
+
+
+VOCABULARY = text_vocabulary()
 
 
 def main():
