@@ -1,5 +1,6 @@
 #include "TCellCensus.h"
 
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -59,15 +60,18 @@ TEST(CellCensusDeathTest, StepsOutOfTheStateOrderFailInDebugBuilds) {
   }
 }
 
-TEST(CellCensus, CountsValuesAndTokensOfOneValueTogether) {
-  // One census of decimals serves values and tokens: 2.5 given both ways is one line.
+TEST(CellCensus, CountsOneValueAsOneLineWhicheverTierCountsEachCell) {
+  // 2.5 as a value and as tokens for each tier: by its digits ("2.5", "25e-1" and
+  // the value), by its text (an exponent of four digits) and by its value (a long
+  // token); -1 as a value the digits take and one they do not.
   TCellCensus census;
   census.AddValue(2.5, TCellPlace{0, 0});
-  census.AddToken("2.5", 3, TCellPlace{0, 1});
-  census.AddToken("25e-1", 5, TCellPlace{0, 2});
-  census.AddValue(-1, TCellPlace{0, 3});
+  const char* const tokens[] = {"2.5", "25e-1", "25e-0001", "2.50000000000000000"};
+  for (long row = 0; row < 4; ++row) census.AddToken(tokens[row], std::strlen(tokens[row]), TCellPlace{1, row});
+  census.AddValue(-1, TCellPlace{2, 0});
+  census.AddValue(-1.0000000000000002, TCellPlace{2, 1});
   std::vector<std::pair<double, long>> counts;
   census.ForEachAscending([&counts](double value, long count) { counts.emplace_back(value, count); });
-  EXPECT_EQ(counts, (std::vector<std::pair<double, long>>{{-1, 1}, {2.5, 3}}));
+  EXPECT_EQ(counts, (std::vector<std::pair<double, long>>{{-1.0000000000000002, 1}, {-1, 1}, {2.5, 5}}));
 }
 }  // namespace
