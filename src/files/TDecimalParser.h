@@ -22,7 +22,7 @@
 // No message is thrown here: a text that is not a number shows in the result.
 class TDecimalParser {
  public:
-  // Reads a token that must be wholly one decimal number: an optional sign,
+  // Reads a token that is one decimal number from end to end: an optional sign,
   // digits with an optional fraction (".5" and "5." included), an optional
   // exponent. An underflow reads as its nearest value (a signed zero or a
   // subnormal); overflow, "inf", "nan", hexadecimal and trailing characters are

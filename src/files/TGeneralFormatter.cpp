@@ -239,6 +239,7 @@ std::size_t TGeneralFormatter::Format(double value, int precision, char* out, TS
       p = WriteWithPoint(text, 1, p);
       *p++ = 'e';
       *p++ = exponent < 0 ? '-' : '+';
+      // printf writes two digits of the exponent at least.
       const int shown = exponent < 0 ? -exponent : exponent;
       const int n = shown >= 100 ? 3 : 2;
       TMachineWords::StoreText(p, DigitsWord(static_cast<std::uint32_t>(shown), n));

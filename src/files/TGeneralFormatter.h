@@ -28,6 +28,7 @@ class TGeneralFormatter {
   // written as its very text; empty (low > high) when that is not told. Also the
   // decimal exponent of the text's first digit, where it was found.
   struct TSameText {
+    // No double has this exponent: the least, of 4.9e-324, is -324.
     static constexpr int kNoExponent = -1000;
     double low = 1;
     double high = 0;
