@@ -9,9 +9,9 @@
 // each other on a thread of its own. Every thread is joined on every path. When
 // tasks throw, the failure of the lowest index is passed on once all are done,
 // so a failure does not depend on which thread came first. With one task, or
-// from the first thread that cannot be started, the tasks run one after the other
-// on the caller's thread, in order of index: tasks may wait for one of a lower
-// index, never for one of a higher.
+// from the first thread that cannot be started, the tasks left run one after the
+// other on the caller's thread, in order of index, once task 0 is done: a task
+// may wait for work that another has begun, never for another to start.
 class TTaskGroup {
  public:
   template <class Task>
