@@ -6,9 +6,11 @@
 #   tools/install-deps.sh --tests  also what the tests and checks use: GoogleTest,
 #                                  GDAL and numpy for Python (the cross-check), the
 #                                  Python module's build and tests (pybind11, Python's
-#                                  headers, pytest, rasterio as a reference), groff
-#                                  and man (the manual page), valgrind, pkg-config,
-#                                  make, dpkg-dev and lintian (the package)
+#                                  headers, pytest, rasterio as a reference, affine
+#                                  for its documented example, mypy for its stub),
+#                                  its wheel (setuptools, wheel, pip, venv, build),
+#                                  groff and man (the manual page), valgrind,
+#                                  pkg-config, make, dpkg-dev and lintian (the package)
 #   tools/install-deps.sh --fuzz   also clang and the libFuzzer runtime of its version
 set -euo pipefail
 usage() {
@@ -20,7 +22,7 @@ fuzz=no
 for arg in "$@"; do
   case $arg in
     --tests)
-      packages+=(libgtest-dev python3-gdal python3-numpy pybind11-dev python3-dev python3-pytest python3-rasterio groff-base man-db valgrind pkgconf make file dpkg-dev lintian)
+      packages+=(libgtest-dev python3-gdal python3-numpy pybind11-dev python3-dev python3-pytest python3-rasterio python3-affine python3-mypy python3-setuptools python3-wheel python3-pip python3-venv python3-build groff-base man-db valgrind pkgconf make file dpkg-dev lintian)
       ;;
     --fuzz)
       packages+=(clang)
