@@ -64,8 +64,6 @@ std::unique_ptr<TGridFileParts::TPart> TGridFileParts::NewPart(long long offset)
   if (offset > 0) part->MbrStream->seekg(offset);
   part->MbrScanner = std::make_unique<TGridScanner>(*part->MbrStream);
   part->MbrScannerStart = offset;
-  part->MbrNcols = MbrHeader.ncols;
-  part->MbrLast = MbrHeader.Cells();
   return part;
 }
 
@@ -109,6 +107,8 @@ std::unique_ptr<TGridFileParts::TPart> TGridFileParts::Open(std::size_t index,
   } else {
     if (!(TIdentity(MbrFile) == *MbrIdentity)) throw std::string(kChangedWhileRead) + MbrFile.Name();
     part = NewPart(MbrCellsStart);
+    part->MbrNcols = MbrHeader.ncols;
+    part->MbrLast = MbrHeader.Cells();
     const auto before = static_cast<unsigned long long>(MbrStarts[index] - MbrCellsStart);
     if (onRead)
       part->MbrScanner->OnRead(
