@@ -35,19 +35,8 @@ echo "building gridtally and gridcensus (release preset)" >&2
 gridtally="$root/build/release/gridtally"
 gridcensus="$root/build/release/gridcensus"
 
-# One timed run of a shell command with the grid in the page cache; appends
-# "seconds rss_kb" to the named file.
-timed() {
-  local log="$1" grid="$2" command="$3"
-  cat "$grid" >/dev/null
-  local start end
-  start=$(date +%s.%N)
-  /usr/bin/time -f "%M" -o "$data/rss" bash -c "$command"
-  end=$(date +%s.%N)
-  echo "$(echo "$end - $start" | bc -l) $(tail -1 "$data/rss")" >>"$log"
-}
-
-median() { sort -g "$1" | awk '{t[NR]=$1; if ($2 > m) m = $2} END {print t[int((NR + 1) / 2)], m}'; }
+# shellcheck source=bench/timing.sh
+source "$root/bench/timing.sh"
 
 results="$data/gridcensus.tsv"
 printf 'kind\tcells\tbytes\tcase\tgridtally_s\tgridcensus_s\tratio\tgridtally_rss_kb\tgridcensus_rss_kb\n' >"$results"
