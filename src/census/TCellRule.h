@@ -8,11 +8,11 @@
 // through its rule the first time it meets the token's text, and the rule throws
 // the reader's message for a token that is not a cell value.
 //
-// Tokens that TNumberText::ReadPlainDecimal accepts are counted by their digits
+// Tokens that TPlainDecimal::Read accepts are counted by their digits
 // without a look at the rule (TDecimalCensus). So every rule must accept every
-// such plain decimal, with the value TNumberText::PlainDecimalValue gives it:
-// that is the value and the acceptance of the strict rule, TNumberText's
-// ParseDecimal, on those texts (TNumberText.h states and the tests check it).
+// such plain decimal, with the value TPlainDecimal::Value gives it:
+// that is the value and the acceptance of the strict rule, TDecimalParser's
+// Parse, on those texts (TPlainDecimal.h states and the tests check it).
 // Likewise every rule must accept every text that ParseDecimal reads, with its
 // value: the census reads a token that it counts by value with ParseDecimal
 // first, and asks the rule only when that fails.

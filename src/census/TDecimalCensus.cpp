@@ -72,13 +72,13 @@ void TDecimalCensus::Finish(TValueCensus& values) {
         }
       }
       if (counts[i] != 0)
-        values.AddTallied(TNumberText::PlainDecimalValue(window.base + static_cast<std::int64_t>(i), decimals),
+        values.AddTallied(TPlainDecimal::Value(window.base + static_cast<std::int64_t>(i), decimals),
                           counts[i]);
     }
     window = TWindow{};
   }
   for (const TCarry& carry : MbrCarries)
-    values.AddTallied(TNumberText::PlainDecimalValue(carry.digits, carry.decimals), MbrCounterLimit);
+    values.AddTallied(TPlainDecimal::Value(carry.digits, carry.decimals), MbrCounterLimit);
   MbrCarries.clear();
   MbrCounters = 0;
 }

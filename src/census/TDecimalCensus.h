@@ -8,11 +8,12 @@
 
 #include "TMachineWords.h"
 #include "TMissMeter.h"
-#include "TNumberText.h"
+#include "TPlainDecimal.h"
+#include "TDoubleBits.h"
 
 class TValueCensus;
 
-// Counts cell tokens that are plain decimals (TNumberText::ReadPlainDecimal:
+// Counts cell tokens that are plain decimals (TPlainDecimal::Read:
 // "1207.15", "-9999", "5.", and "1.20715e3", whose value is a plain decimal's) by
 // their digits read as one integer: for each number of decimals (negative for a
 // power of ten beyond the last digit, "1.5e4") a window of counters indexed by that
@@ -24,7 +25,7 @@ class TValueCensus;
 // kMaxCounters counters in all.
 class TDecimalCensus {
  public:
-  static constexpr int kMaxDigits = TNumberText::kMaxPlainDigits;
+  static constexpr int kMaxDigits = TPlainDecimal::kMaxDigits;
   static constexpr std::size_t kMaxCounters = std::size_t{1} << 23;
   // Counters are 16 bits wide, which halves the windows' memory and cache use; a
   // counter that fills hands its cells on as a carry.
@@ -40,7 +41,7 @@ class TDecimalCensus {
   bool Add(const char* text, std::size_t length);
 
   // The same for a value that is already a double: it is counted when it is the
-  // value of a plain decimal (TNumberText::DecimalDigits), which a map of
+  // value of a plain decimal (TPlainDecimal::DigitsOf), which a map of
   // elevations with a fixed number of decimals holds in every cell. The number
   // of decimals that fitted the last value of its binary exponent is tried
   // first; when most values fit none (values of all 17 digits), the next ones are
@@ -99,23 +100,23 @@ class TDecimalCensus {
   // For each binary exponent, the number of decimals that fitted the last value
   // of that magnitude: values of a fixed number of significant digits need more
   // decimals the smaller they are ("3.142e-05": 8, "3.142e+02": 1).
-  std::int8_t MbrValueDecimals[TNumberText::kMaxBiasedExponent + 1] = {};
+  std::int8_t MbrValueDecimals[TDoubleBits::kMaxBiasedExponent + 1] = {};
   TMissMeter MbrValueMisses;
 };
 
 inline bool TDecimalCensus::Add(const char* text, std::size_t length) {
   std::int64_t digits;
   int decimals;
-  return TNumberText::ReadPlainDecimal(text, length, digits, decimals) && AddDigits(digits, decimals);
+  return TPlainDecimal::Read(text, length, digits, decimals) && AddDigits(digits, decimals);
 }
 
 inline bool TDecimalCensus::AddValue(double value) {
   std::int64_t digits;
   if (MbrValueMisses.Bypass()) return false;
-  std::int8_t& last = MbrValueDecimals[TNumberText::BiasedExponent(value)];
-  if (TNumberText::DecimalDigits(value, last, digits) && AddDigits(digits, last)) return true;
+  std::int8_t& last = MbrValueDecimals[TDoubleBits::BiasedExponent(value)];
+  if (TPlainDecimal::DigitsOf(value, last, digits) && AddDigits(digits, last)) return true;
   for (int decimals = 0; decimals <= kMaxDigits; ++decimals) {
-    if (decimals != last && TNumberText::DecimalDigits(value, decimals, digits) && AddDigits(digits, decimals)) {
+    if (decimals != last && TPlainDecimal::DigitsOf(value, decimals, digits) && AddDigits(digits, decimals)) {
       last = static_cast<std::int8_t>(decimals);
       MbrValueMisses.Note(false);
       return true;

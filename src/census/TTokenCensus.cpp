@@ -5,7 +5,7 @@
 
 #include "TCellRule.h"
 #include "TDecimalCensus.h"
-#include "TNumberText.h"
+#include "TDecimalParser.h"
 #include "TValueCensus.h"
 
 namespace {
@@ -57,7 +57,7 @@ void TTokenCensus::CountByValue(const char* text, std::size_t length, TCellPlace
   // Every rule reads a decimal as ParseDecimal does, so the rule is asked only
   // about the other texts.
   double value;
-  if (!TNumberText::ParseDecimal(text, length, value)) value = MbrRule.Parse(text, length, place);
+  if (!TDecimalParser::Parse(text, length, value)) value = MbrRule.Parse(text, length, place);
   MbrValues.Add(value, place);
 }
 

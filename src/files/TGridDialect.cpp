@@ -9,7 +9,7 @@
 #include "TGridFault.h"
 #include "TGridScanner.h"
 #include "TLexicalRules.h"
-#include "TNumberText.h"
+#include "TDecimalParser.h"
 
 namespace {
 const char kComment = '#';
@@ -204,7 +204,7 @@ void RefuseBoth(const TValues& v, TKey a, TKey b) {
 }  // namespace
 
 bool TGridDialect::ReadNumber(const char* text, std::size_t length, double& value) {
-  if (TNumberText::ParseDecimal(text, length, value)) return true;
+  if (TDecimalParser::Parse(text, length, value)) return true;
   const char* word = text;
   const bool negative = TRules::ReadSign(word, text + length);
   const std::size_t wordLength = length - static_cast<std::size_t>(word - text);

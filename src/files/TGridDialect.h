@@ -42,7 +42,7 @@ class TGridDialect {
   // which line.
   static TGridHeader ReadHeader(std::streambuf& in, TFirstCell& firstCell);
 
-  // Reads a cell token: every form of TNumberText::ParseDecimal, and "nan", "inf"
+  // Reads a cell token: every form of TDecimalParser::Parse, and "nan", "inf"
   // and "infinity", signed, in any letter case, as the IEEE values. Returns false,
   // leaving `value` unspecified, for anything else.
   static bool ReadNumber(const char* text, std::size_t length, double& value);

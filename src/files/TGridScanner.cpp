@@ -10,7 +10,7 @@
 
 #include "TMachineWords.h"
 #include "TGridFault.h"
-#include "TNumberText.h"
+#include "TDecimalParser.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ void TGridScanner::ThrowNotANumber(const char* text, std::size_t length, TCellPl
 
 double TGridScanner::ParseCell(const char* text, std::size_t length, TCellPlace place) {
   double value;
-  if (!TNumberText::ParseDecimal(text, length, value)) ThrowNotANumber(text, length, place);
+  if (!TDecimalParser::Parse(text, length, value)) ThrowNotANumber(text, length, place);
   return value;
 }
 
@@ -267,7 +267,7 @@ void TGridScanner::ReadReal(double& value) {
     text += static_cast<char>(c);
     Advance();
   }
-  if (text.size() > kMaxTokenLength || !TNumberText::ParseDecimal(text.data(), text.size(), value)) MbrFailed = true;
+  if (text.size() > kMaxTokenLength || !TDecimalParser::Parse(text.data(), text.size(), value)) MbrFailed = true;
 }
 
 TGridHeader TGridScanner::ReadHeader() {

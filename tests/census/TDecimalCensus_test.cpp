@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "TNumberText.h"
+#include "TDecimalParser.h"
+#include "TPlainDecimal.h"
 #include "TValueCensus.h"
 #include "TestSupport.h"
 
@@ -29,7 +30,7 @@ TEST(DecimalCensus, GivesEachValueExactlyAsTheNumberParserReadsIt) {
     SCOPED_TRACE(token);
     const std::size_t length = std::string(token).size();
     double value;
-    ASSERT_TRUE(TNumberText::ParseDecimal(token, length, value));
+    ASSERT_TRUE(TDecimalParser::Parse(token, length, value));
     TDecimalCensus decimals;
     ASSERT_TRUE(decimals.Add(token, length));
     EXPECT_EQ(Collect(decimals), Counts({{value, 1}}));
@@ -74,7 +75,7 @@ TEST(DecimalCensus, TakesTheValuesOfPlainDecimalsAndNoOtherValue) {
       if (places > 0) text += ".";
       for (int d = 0; d < places; ++d) text += static_cast<char>('0' + random() % 10);
     } else {
-      const int count = 1 + static_cast<int>(random() % TNumberText::kMaxPlainDigits);
+      const int count = 1 + static_cast<int>(random() % TPlainDecimal::kMaxDigits);
       const int point = static_cast<int>(random() % (count + 1));
       for (int d = 0; d < count; ++d) {
         if (d == point) text += '.';
@@ -82,7 +83,7 @@ TEST(DecimalCensus, TakesTheValuesOfPlainDecimalsAndNoOtherValue) {
       }
     }
     double value;
-    ASSERT_TRUE(TNumberText::ParseDecimal(text.data(), text.size(), value));
+    ASSERT_TRUE(TDecimalParser::Parse(text.data(), text.size(), value));
     if (decimals.AddValue(value)) {
       ++taken[value];
     } else {

@@ -8,7 +8,7 @@
 
 #include "TCellRule.h"
 #include "TDecimalCensus.h"
-#include "TNumberText.h"
+#include "TDecimalParser.h"
 #include "TValueCensus.h"
 #include "TestSupport.h"
 
@@ -34,7 +34,7 @@ Counts Reference(const std::vector<std::string>& tokens) {
   std::map<double, long> counts;
   for (const std::string& token : tokens) {
     double value;
-    EXPECT_TRUE(TNumberText::ParseDecimal(token.data(), token.size(), value)) << token;
+    EXPECT_TRUE(TDecimalParser::Parse(token.data(), token.size(), value)) << token;
     ++counts[value];
   }
   return Counts(counts.begin(), counts.end());
