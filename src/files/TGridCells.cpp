@@ -3,7 +3,6 @@
 #include <istream>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "TByteSource.h"
 #include "TDescriptorSource.h"
@@ -15,7 +14,6 @@
 #include "TGridWriter.h"
 #include "TMap.h"
 #include "TOutputFile.h"
-#include "TRoundTripFormatter.h"
 
 namespace {
 const char* const kRowsOutOfRange = "Rows are out of range in TGridCells::TReader::ReadRows";
@@ -23,7 +21,6 @@ const char* const kReaderFailed = "The reader has failed in TGridCells::TReader:
 const char* const kUnequalCellSides = "Cell sides differ in TGridCells::Write";
 const char* const kDigitsOutOfRange = "Digits are out of range in TGridCells::Write";
 const char kValueSeparator = ' ';
-const char kLineEnd = '\n';
 }  // namespace
 
 TGridCells::TReader::TReader(const std::string& fileName, THeaderForm form,
@@ -76,18 +73,8 @@ void TGridCells::TReader::Start(THeaderForm form, std::function<void(unsigned lo
 }
 
 void TGridCells::TReader::PlaceFault(TGridFault& fault, long long cellsRead) {
-  // The scanner hands its place back to the buffer, whose lines are counted.
   MbrScanner.reset();
-  TChunkBuffer& text = MbrInput->Text();
-  fault.offset = text.Offset();
-  if (fault.line != 0) return;
-  if (cellsRead == 0 && !MbrFirstCell.empty() && fault.kind == TGridFault::TKind::CellNotANumber) {
-    fault.line = MbrFirstCellLine;
-  } else if (fault.kind == TGridFault::TKind::UnexpectedEnd) {
-    fault.line = text.LineOfEnd();
-  } else {
-    fault.line = text.LineOfNext();
-  }
+  MbrInput->PlaceFault(fault, cellsRead == 0 && !MbrFirstCell.empty() ? MbrFirstCellLine : 0);
 }
 
 bool TGridCells::TReader::MayHoldAllCells() const {
@@ -136,25 +123,9 @@ void TGridCells::Write(const TGridHeader& header, const double* cells, const std
   if (!written.hasNoData) written.nodata = TMap::kDefaultNoData;
 
   TOutputFile file(fileName);
-  std::ostream& stream = file.Stream();
-  TGridWriter::WriteHeader(stream, written, TGridWriter::TTarget::OwnFile);
-  // A row's text is gathered and written at once.
-  std::vector<char> line;
-  const std::size_t ncols = static_cast<std::size_t>(header.ncols);
-  line.reserve(ncols * (TGeneralFormatter::kBufferSize / 2));
-  char text[TGeneralFormatter::kBufferSize];
-  static_assert(TRoundTripFormatter::kBufferSize == TGeneralFormatter::kBufferSize, "one buffer serves both");
-  for (long row = 0; row < header.nrows; ++row) {
-    line.clear();
-    const double* rowCells = cells + static_cast<std::size_t>(row) * ncols;
-    for (std::size_t column = 0; column < ncols; ++column) {
-      const std::size_t n = digits == kRoundTrip ? TRoundTripFormatter::Format(rowCells[column], text)
-                                                 : TGeneralFormatter::Format(rowCells[column], digits, text);
-      line.insert(line.end(), text, text + n);
-      line.push_back(kValueSeparator);
-    }
-    line.push_back(kLineEnd);
-    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
-  }
+  TGridWriter::WriteHeader(file.Stream(), written, TGridWriter::TTarget::OwnFile);
+  static_assert(kRoundTrip == TGridWriter::kRoundTrip, "the writer's round trip is ours");
+  TGridWriter::WriteRows(file.Stream(), cells, header.nrows, header.ncols, kValueSeparator,
+                         TGridWriter::TTarget::OwnFile, digits);
   file.Close();
 }

@@ -6,8 +6,8 @@ struct TGridHeader;
 class TMap;
 
 // The text of the grid writers, written in one place: the six header lines of an
-// ASCII grid and the value block (one map row per line). Both serve two targets,
-// so the stream writers and the file writer share every loop.
+// ASCII grid and the value block (one row per line). Both serve two targets, so
+// the stream writers and the file writers share every loop.
 class TGridWriter {
  public:
   enum class TTarget {
@@ -22,12 +22,22 @@ class TGridWriter {
     OwnFile,
   };
 
+  // The digits of a file's cells that read back bit for bit (OwnFile's rule).
+  static constexpr int kRoundTrip = 0;
+
   // "ncols ", "nrows ", "xllcorner ", "yllcorner ", "cellsize ", "NODATA_value "
   // lines; the two corner values are right-aligned in a field of 8 characters
   // padded with the stream's fill character, and a longer text is written whole.
   static void WriteHeader(std::ostream& stream, const TGridHeader& header, TTarget target);
 
-  // Each row from row 0, each cell followed by the separator (the last one of a
-  // row too). Reads the cells only, so a map without axes is fine.
+  // `rows` rows of `columns` cells, held row after row from the northern row, a
+  // line per row, each cell followed by the separator (the last one of a row too).
+  // For OwnFile, `digits` from 1 to 17 writes the cells as printf's %.<digits>g
+  // instead of kRoundTrip's; CallerStream takes kRoundTrip alone, meaning the
+  // stream's own settings.
+  static void WriteRows(std::ostream& stream, const double* cells, long rows, long columns, char separator,
+                        TTarget target, int digits = kRoundTrip);
+  // The same for a map's cells from row 0. Reads the cells only, so a map without
+  // axes is fine.
   static void WriteRows(std::ostream& stream, const TMap& map, char separator, TTarget target);
 };
