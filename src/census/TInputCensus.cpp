@@ -52,10 +52,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
       MbrParts = std::make_unique<TGridFileCensus>(input.Source(), layout, cellsStart, rule, onRead,
                                                    TGridFileCensus::TPartition::Automatic(threads));
     } catch (TGridFault& fault) {
-      if (!strict)
-        fault.line = fault.kind == TGridFault::TKind::UnexpectedEnd
-                         ? TLineEnds::LastTextLineBefore(input.Source(), fault.offset)
-                         : TLineEnds::LineAt(input.Source(), fault.offset);
+      if (!strict) TLineEnds::PlaceFault(input.Source(), fault);
       throw;
     }
     return;
@@ -81,14 +78,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
   } catch (TGridFault& fault) {
     if (strict) throw;
     scanner.reset();  // leaves the buffer at the scanner's place
-    fault.offset = input.Text().Offset();
-    if (read == 0 && !firstCell.token.empty()) {
-      fault.line = firstCell.line;
-    } else if (fault.kind == TGridFault::TKind::UnexpectedEnd) {
-      fault.line = input.Text().LineOfEnd();
-    } else {
-      fault.line = input.Text().LineOfNext();
-    }
+    input.PlaceFault(fault, read == 0 && !firstCell.token.empty() ? firstCell.line : 0);
     throw;
   }
 }

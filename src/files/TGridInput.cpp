@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "TGridFault.h"
 #include "TGzipSource.h"
 #include "TPrefixSource.h"
 
@@ -40,7 +41,7 @@ std::unique_ptr<TGridInput> TGridInput::StandardInput(const std::string& shownNa
 
 TGridInput::TGridInput(TByteSource& source, const std::string& shownName)
     : MbrCounted(std::make_unique<TCountedSource>(source, MbrStoredBytesRead)) {
-  Open(*MbrCounted, shownName, EndsWithGzipSuffix(shownName));
+  Open(*MbrCounted, shownName, false);
 }
 
 TGridInput::TGridInput(std::unique_ptr<TDescriptorSource> descriptor, const std::string& name, bool gzipByName)
@@ -66,3 +67,15 @@ void TGridInput::Open(TByteSource& stored, const std::string& name, bool gzipByN
 }
 
 TGridInput::~TGridInput() = default;
+
+void TGridInput::PlaceFault(TGridFault& fault, long long heldLine) {
+  fault.offset = MbrText->Offset();
+  if (fault.line != 0) return;
+  if (heldLine != 0) {
+    fault.line = heldLine;
+  } else if (fault.kind == TGridFault::TKind::UnexpectedEnd) {
+    fault.line = MbrText->LineOfEnd();
+  } else {
+    fault.line = MbrText->LineOfNext();
+  }
+}

@@ -8,6 +8,7 @@
 #include "TDescriptorSource.h"
 
 class TGzipSource;
+struct TGridFault;
 class TPrefixSource;
 
 // The text of one grid input, a file by name, standard input or a caller's source
@@ -22,7 +23,8 @@ class TGridInput {
   // Reads standard input, shown in messages as `shownName`.
   static std::unique_ptr<TGridInput> StandardInput(const std::string& shownName);
   // Reads the caller's source, which must outlive the input, shown in messages as
-  // `shownName`; gzip is told by the name's ending or the magic, as for a file.
+  // `shownName`. Gzip is told by the magic alone: the name of a caller's source
+  // may end in ".gz" while its bytes are already inflated.
   TGridInput(TByteSource& source, const std::string& shownName);
   ~TGridInput();
 
@@ -44,6 +46,14 @@ class TGridInput {
   }
   // The bytes of the stored input read so far.
   long long StoredBytesRead() const { return MbrDescriptor ? MbrDescriptor->BytesRead() : MbrStoredBytesRead; }
+
+  // Places a fault met by a scanner that read the text from the front, once that
+  // scanner is gone and so has handed its place back to the text: at the next
+  // byte, on that byte's line, or for an early end on the last line that holds
+  // more than white space. `heldLine`, when not 0, is the line of the first cell's
+  // token that the header's reader held apart, and the fault is that token's. A
+  // fault whose reader told its line keeps it.
+  void PlaceFault(TGridFault& fault, long long heldLine);
 
  private:
   class TCountedSource;

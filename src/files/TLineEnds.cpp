@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TDescriptorSource.h"
+#include "TGridFault.h"
 #include "TMachineWords.h"
 
 namespace {
@@ -73,4 +74,9 @@ long long TLineEnds::LastTextLineBefore(const TDescriptorSource& file, long long
     end = start;
   }
   return 1;
+}
+
+void TLineEnds::PlaceFault(const TDescriptorSource& file, TGridFault& fault) {
+  fault.line = fault.kind == TGridFault::TKind::UnexpectedEnd ? LastTextLineBefore(file, fault.offset)
+                                                              : LineAt(file, fault.offset);
 }

@@ -3,6 +3,7 @@
 #include "TLexicalRules.h"
 
 class TDescriptorSource;
+struct TGridFault;
 
 // Where lines end in a grid's text: CR, LF and CRLF each end a line, for
 // comments, keys and the line numbers of messages alike.
@@ -22,4 +23,9 @@ class TLineEnds {
   static long long LineAt(const TDescriptorSource& file, long long offset);
   // The line of the last byte before `offset` that is not white space, or 1.
   static long long LastTextLineBefore(const TDescriptorSource& file, long long offset);
+
+  // Sets the line of a fault met at its offset in the input of a regular file: the
+  // line of that byte, or for an early end the last line that holds more than
+  // white space.
+  static void PlaceFault(const TDescriptorSource& file, TGridFault& fault);
 };
