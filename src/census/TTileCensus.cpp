@@ -37,9 +37,12 @@ TTileCensus::TTileCensus(std::size_t tiles, bool skipNoData, bool sharesWanted)
 
 TTileCensus::~TTileCensus() = default;
 
+bool TTileCensus::LeftOut(double value, bool skipNoData, bool hasNoData, double nodata) {
+  return skipNoData && hasNoData && (value == nodata || (std::isnan(value) && std::isnan(nodata)));
+}
+
 bool TTileCensus::LeftOut(const TInputCensus& tile, double value) const {
-  return MbrSkipNoData && tile.HasNoData() &&
-         (value == tile.NoData() || (std::isnan(value) && std::isnan(tile.NoData())));
+  return LeftOut(value, MbrSkipNoData, tile.HasNoData(), tile.NoData());
 }
 
 void TTileCensus::CountNaN(const TInputCensus& tile) {

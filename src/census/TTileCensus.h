@@ -41,6 +41,11 @@ class TTileCensus {
   // out and no cell is NaN; null otherwise.
   TInputCensus* Plain();
 
+  // Whether cells holding `value` are left out of a census that skips no-data
+  // (`skipNoData`) of a grid with the given no-data value: those equal to it, and
+  // NaN cells when it is NaN.
+  static bool LeftOut(double value, bool skipNoData, bool hasNoData, double nodata);
+
   // Calls visit(run) for every value in ascending order, and for NaN last when
   // NaN cells are counted. Consumes the census.
   template <class Visit>

@@ -240,11 +240,6 @@ struct TCounted {
   }
 };
 
-// Whether a cell holding `value` is left out as no-data, as gridcensus leaves it.
-bool IsNoData(double value, bool skipNoData, bool hasNoData, double nodata) {
-  return skipNoData && hasNoData && (value == nodata || (std::isnan(value) && std::isnan(nodata)));
-}
-
 // Files by name, counted as the tiles of one grid as gridcensus counts them.
 py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, unsigned threads) {
   TSignalCheck signals;
@@ -278,9 +273,9 @@ class TCellFeed {
   void Walk(TCounted& counted, bool skipNoData, bool hasNoData, double nodata) {
     MbrCensus.Finish(MbrThreads);
     const long nan = MbrCensus.NaNCount();
-    if (!IsNoData(std::nan(""), skipNoData, hasNoData, nodata)) counted.nanCount += nan;
+    if (!TTileCensus::LeftOut(std::nan(""), skipNoData, hasNoData, nodata)) counted.nanCount += nan;
     MbrCensus.ForEachAscending([&](double value, long count) {
-      if (!IsNoData(value, skipNoData, hasNoData, nodata)) counted.Add(value, count);
+      if (!TTileCensus::LeftOut(value, skipNoData, hasNoData, nodata)) counted.Add(value, count);
     });
   }
 
