@@ -92,13 +92,20 @@ def test_every_kind_of_source(write_text, tmp_path):
         def read(self, size=-1):
             return self.data.read(min(size, 5))
 
+    class Named(io.BytesIO):
+        def __init__(self, data, name):
+            super().__init__(data)
+            self.name = name
+
     sources = {
         "str": lambda: path,
         "pathlib": lambda: pathlib.Path(path),
         "gzip by name": lambda: compressed,
         "file object": lambda: open(path, "rb"),
         "gzip file object": lambda: open(compressed, "rb"),
+        "gzip.open, named .gz, already inflated": lambda: gzip.open(compressed),
         "BytesIO": lambda: io.BytesIO(GRID.encode()),
+        "plain bytes under a .gz name": lambda: Named(GRID.encode(), "grid.asc.gz"),
         "read alone": lambda: ReadOnly(GRID.encode()),
     }
     for name, source in sources.items():
