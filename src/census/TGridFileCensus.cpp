@@ -1,17 +1,12 @@
 #include "TGridFileCensus.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "TDescriptorSource.h"
 
 namespace {
-// Thrown into the reading of a part when a part before it has failed.
-struct TCancelled {};
-
 // Counts the cells of one part; returns the index of the first cell not counted.
 long long CountPart(TGridFileParts::TPart& part, long long cells, TCellCensus& census) {
   census.ExpectCells(cells - part.FirstCell());
@@ -55,38 +50,9 @@ void TGridFileCensus::Count(TGridFileParts& parts, const std::function<void(unsi
   }
 
   SetParts(count);
-  // The bytes each part has read, which the first part reports as one sum.
-  std::unique_ptr<std::atomic<unsigned long long>[]> bytes(new std::atomic<unsigned long long>[count]);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = 0;
-  // The first part that failed: the parts after it stop, those before it go on,
-  // since one of them may fail first in file order.
-  std::atomic<std::size_t> firstFailed{count};
-  std::vector<std::unique_ptr<TGridFileParts::TPart>> opened(count);
-  std::vector<long long> reached(count);
-  TTaskGroup::Run(static_cast<unsigned>(count), [&](unsigned index) {
-    try {
-      std::function<void(unsigned long long)> progress;
-      if (index == 0) {
-        progress = [&onRead, &bytes, count](unsigned long long own) {
-          if (!onRead) return;
-          for (std::size_t i = 1; i < count; ++i) own += bytes[i].load(std::memory_order_relaxed);
-          onRead(own);
-        };
-      } else {
-        progress = [&firstFailed, &bytes, index](unsigned long long own) {
-          if (firstFailed.load(std::memory_order_relaxed) < index) throw TCancelled{};
-          bytes[index].store(own, std::memory_order_relaxed);
-        };
-      }
-      opened[index] = parts.Open(index, std::move(progress));
-      reached[index] = CountPart(*opened[index], cells, Part(index));
-      Part(index).Finish();
-    } catch (...) {
-      std::size_t failed = firstFailed.load();
-      while (index < failed && !firstFailed.compare_exchange_weak(failed, index)) {
-      }
-      throw;
-    }
+  parts.ReadAll(onRead, [this, cells](std::size_t index, TGridFileParts::TPart& part) {
+    const long long reached = CountPart(part, cells, Part(index));
+    Part(index).Finish();
+    return reached;
   });
-  for (std::size_t i = 0; i + 1 < count; ++i) parts.CheckJoin(reached[i], *opened[i + 1]);
 }

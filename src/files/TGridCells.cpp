@@ -9,11 +9,13 @@
 #include "TGeneralFormatter.h"
 #include "TGridDialect.h"
 #include "TGridFault.h"
+#include "TGridFileCells.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
 #include "TGridWriter.h"
 #include "TMap.h"
 #include "TOutputFile.h"
+#include "TTaskGroup.h"
 
 namespace {
 const char* const kRowsOutOfRange = "Rows are out of range in TGridCells::TReader::ReadRows";
@@ -24,7 +26,8 @@ const char kValueSeparator = ' ';
 }  // namespace
 
 TGridCells::TReader::TReader(const std::string& fileName, THeaderForm form,
-                             std::function<void(unsigned long long)> onRead) {
+                             std::function<void(unsigned long long)> onRead, unsigned threads)
+    : MbrThreads(threads) {
   MbrInput = fileName == kStandardInput ? TGridInput::StandardInput(fileName) : std::make_unique<TGridInput>(fileName);
   Start(form, std::move(onRead));
 }
@@ -39,9 +42,10 @@ TGridCells::TReader::~TReader() = default;
 
 void TGridCells::TReader::Start(THeaderForm form, std::function<void(unsigned long long)> onRead) {
   MbrForm = form;
+  MbrOnRead = std::move(onRead);
   TGridInput& input = *MbrInput;
-  if (onRead)
-    input.Text().OnChunk([&input, onRead] { onRead(static_cast<unsigned long long>(input.StoredBytesRead())); });
+  if (MbrOnRead)
+    input.Text().OnChunk([this] { MbrOnRead(static_cast<unsigned long long>(MbrInput->StoredBytesRead())); });
   MbrStream = std::make_unique<std::istream>(&input.Text());
   try {
     if (form == THeaderForm::Canonical) {
@@ -90,6 +94,11 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
   const long long first = static_cast<long long>(MbrRowsRead) * ncols;
   const long long last = first + static_cast<long long>(rows) * ncols;
   if (first == last) return;
+  if (first == 0 && last == MbrHeader.Cells() && MbrInput->IsPlainRegularFile()) {
+    ReadInParts(cells);
+    MbrRowsRead += rows;
+    return;
+  }
   double* out = cells;
   const bool variants = MbrForm == THeaderForm::Variants;
   long long cell = first;
@@ -113,6 +122,17 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
     throw;
   }
   MbrRowsRead += rows;
+}
+
+void TGridCells::TReader::ReadInParts(double* cells) {
+  const unsigned threads = MbrThreads == kHardwareThreads ? TTaskGroup::HardwareThreads() : MbrThreads;
+  try {
+    TGridFileCells::Read(MbrInput->Source(), MbrHeader, MbrCellsStart, MbrForm,
+                         TGridFileCells::TPartition::Automatic(threads), MbrOnRead, cells);
+  } catch (...) {
+    MbrFailed = true;
+    throw;
+  }
 }
 
 void TGridCells::Write(const TGridHeader& header, const double* cells, const std::string& fileName, int digits) {

@@ -39,6 +39,8 @@ class TGridCells {
 
   // The name that stands for standard input.
   static constexpr const char* kStandardInput = "-";
+  // The thread count that stands for the threads the machine runs at once.
+  static constexpr unsigned kHardwareThreads = 0;
 
   // Reads a grid in two steps: the header when made, then the cells, a block of
   // rows at a time, into memory the caller holds. The input is streamed and never
@@ -47,11 +49,15 @@ class TGridCells {
   class TReader {
    public:
     // Opens the named file, or standard input for kStandardInput, and reads the
-    // header. `onRead`, when given, is called after each chunk of the input is
-    // read with the bytes read so far (as stored); it may throw to stop the
-    // reading, and the throw passes through to the caller.
+    // header. `onRead`, when given, is called on the caller's thread after each
+    // chunk of the input is read with a count of the bytes read so far (as
+    // stored); it may throw to stop the reading, and the throw passes through to
+    // the caller. A plain (not compressed) regular file whose cells are all read
+    // in one ReadRows is read in parts at once, on up to `threads` threads, each
+    // part straight into its own rows.
     explicit TReader(const std::string& fileName, THeaderForm form = THeaderForm::Variants,
-                     std::function<void(unsigned long long)> onRead = nullptr);
+                     std::function<void(unsigned long long)> onRead = nullptr,
+                     unsigned threads = kHardwareThreads);
     // Reads the caller's source, which must outlive the reader, named `shownName`
     // in messages.
     TReader(TByteSource& source, const std::string& shownName, THeaderForm form = THeaderForm::Variants,
@@ -84,6 +90,8 @@ class TGridCells {
     void Start(THeaderForm form, std::function<void(unsigned long long)> onRead);
     // Sets the line of a fault met while reading from the chunk buffer.
     void PlaceFault(TGridFault& fault, long long cellsRead);
+    // Reads every cell of a plain regular file in parts.
+    void ReadInParts(double* cells);
 
     std::unique_ptr<TGridInput> MbrInput;
     std::unique_ptr<std::istream> MbrStream;
@@ -98,6 +106,8 @@ class TGridCells {
     long long MbrCellsStart = 0;
     long MbrRowsRead = 0;
     bool MbrFailed = false;
+    std::function<void(unsigned long long)> MbrOnRead;
+    unsigned MbrThreads = kHardwareThreads;
   };
 
   // Writes the grid whose header and cells are given (cells as above) to the named

@@ -3,13 +3,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
 #include "TDescriptorSource.h"
+#include "TTaskGroup.h"
 
 namespace {
 const char* const kChangedWhileRead = "The file changed while it was read: ";
+
+// Thrown into the reading of a part when a part before it has failed.
+struct TCancelled {};
 }  // namespace
 
 // What tells one state of an open file from another: the same file, unchanged,
@@ -123,4 +128,41 @@ std::unique_ptr<TGridFileParts::TPart> TGridFileParts::Open(std::size_t index,
 void TGridFileParts::CheckJoin(long long reached, const TPart& next) const {
   if (reached != std::min(next.MbrFirst, MbrHeader.Cells()) || !(TIdentity(MbrFile) == *MbrIdentity))
     throw std::string(kChangedWhileRead) + MbrFile.Name();
+}
+
+void TGridFileParts::ReadAll(const std::function<void(unsigned long long)>& onRead,
+                             const std::function<long long(std::size_t, TPart&)>& readPart) {
+  const std::size_t count = Parts();
+  // The bytes each part has read, which the first part reports as one sum.
+  std::unique_ptr<std::atomic<unsigned long long>[]> bytes(new std::atomic<unsigned long long>[count]);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = 0;
+  // The first part that failed.
+  std::atomic<std::size_t> firstFailed{count};
+  std::vector<std::unique_ptr<TPart>> opened(count);
+  std::vector<long long> reached(count);
+  TTaskGroup::Run(static_cast<unsigned>(count), [&](unsigned index) {
+    try {
+      std::function<void(unsigned long long)> progress;
+      if (index == 0) {
+        progress = [&onRead, &bytes, count](unsigned long long own) {
+          if (!onRead) return;
+          for (std::size_t i = 1; i < count; ++i) own += bytes[i].load(std::memory_order_relaxed);
+          onRead(own);
+        };
+      } else {
+        progress = [&firstFailed, &bytes, index](unsigned long long own) {
+          if (firstFailed.load(std::memory_order_relaxed) < index) throw TCancelled{};
+          bytes[index].store(own, std::memory_order_relaxed);
+        };
+      }
+      opened[index] = Open(index, std::move(progress));
+      reached[index] = readPart(index, *opened[index]);
+    } catch (...) {
+      std::size_t failed = firstFailed.load();
+      while (index < failed && !firstFailed.compare_exchange_weak(failed, index)) {
+      }
+      throw;
+    }
+  });
+  for (std::size_t i = 0; i + 1 < count; ++i) CheckJoin(reached[i], *opened[i + 1]);
 }

@@ -112,6 +112,17 @@ class TGridFileParts {
   // what Read of the part before `next` returned.
   void CheckJoin(long long reached, const TPart& next) const;
 
+  // Reads every part at once, each on a task of its own (TTaskGroup), the first on
+  // the caller's thread: readPart(index, part) reads the part handed out, opened,
+  // and returns what its Read returned; then checks that the parts joined.
+  // onRead(bytes), when given, is called from the first part's reading, on the
+  // caller's thread, with the bytes all the parts have taken in. A failure is the
+  // one a reading from start to end would meet first: the parts after a part that
+  // failed stop, those before it go on, since one of them may fail first in file
+  // order.
+  void ReadAll(const std::function<void(unsigned long long)>& onRead,
+               const std::function<long long(std::size_t, TPart&)>& readPart);
+
  private:
   struct TIdentity;
 

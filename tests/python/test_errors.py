@@ -43,6 +43,30 @@ def test_format_faults_name_file_and_line(write_text, name, text, line):
         assert caught.value.filename == path and caught.value.lineno == line
 
 
+# A grid of 1000 columns, large enough to be read in parts on two threads or more,
+# with a bad cell at each of the rows given.
+PARTS_NCOLS = 1000
+PARTS_NROWS = 4500
+
+
+def grid_with_bad_rows(bad_rows):
+    rows = ["1 " * PARTS_NCOLS + "\n"] * PARTS_NROWS
+    for row in bad_rows:
+        rows[row] = "1 " * (PARTS_NCOLS // 2) + "x " + "1 " * (PARTS_NCOLS // 2 - 1) + "\n"
+    return f"ncols {PARTS_NCOLS}\nnrows {PARTS_NROWS}\ncellsize 1\n" + "".join(rows)
+
+
+@pytest.mark.parametrize("bad_rows", [[2], [4400], [2, 4400]], ids=["early", "late", "early and late"])
+def test_a_file_read_in_parts_names_the_first_fault_as_a_stream_does(write_text, bad_rows):
+    path = write_text("parts.asc", grid_with_bad_rows(bad_rows))
+    with pytest.raises(gt.GridFormatError) as in_parts:
+        gt.read(path)
+    with open(path, "rb") as file, pytest.raises(gt.GridFormatError) as streamed:
+        gt.read(file)
+    assert str(in_parts.value) == str(streamed.value)
+    assert in_parts.value.lineno == streamed.value.lineno == 4 + bad_rows[0]
+
+
 def test_a_file_too_short_for_its_header_is_a_format_fault(write_text):
     path = write_text("huge.asc", "ncols 100000000\nnrows 100000000\ncellsize 1\n1 2 3\n")
     with pytest.raises(gt.GridFormatError) as caught:
