@@ -1,19 +1,16 @@
 #include "TResultPrinter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <mutex>
 #include <ostream>
 #include <vector>
 
 #include "TGeneralFormatter.h"
 #include "TMergedCensus.h"
-#include "TTaskGroup.h"
+#include "TOrderedStretches.h"
 
 namespace {
 const int kValuePrecision = TGeneralFormatter::kDefaultPrecision;
@@ -94,40 +91,17 @@ void WriteLinesOnOneThread(TMergedCensus& values, std::ostream& out) {
 }
 
 // A long walk is cut into stretches that the threads format at once, each into a
-// text of its own; the texts are written in the order of the stretches. A thread
-// takes the next stretch not yet taken, so the first stretch not yet written is
-// always held by a thread that is not waiting: whatever the threads do, and on
-// one thread, every stretch gets its turn.
+// text of its own, written in the order of the stretches.
 void WriteLines(TMergedCensus& values, std::ostream& out, unsigned threads) {
   values.Finish();
   if (threads < 2 || values.Items() < kSharedLinesFrom) return WriteLinesOnOneThread(values, out);
   const std::vector<TCellCensus::TStretch> stretches = values.Cut(values.Items() / kLinesPerStretch + 1);
-  std::atomic<std::size_t> next{0};
-  std::mutex mutex;
-  std::condition_variable turns;
-  std::size_t turn = 0;  // the stretch to be written next
-  bool failed = false;
-  TTaskGroup::Run(std::min<unsigned>(threads, static_cast<unsigned>(stretches.size())), [&](unsigned) {
-    TLineText text;
-    try {
-      for (std::size_t i; (i = next.fetch_add(1)) < stretches.size();) {
+  TOrderedStretches::Run<TLineText>(
+      stretches.size(), threads,
+      [&](std::size_t i, TLineText& text) {
         values.WalkStretch(stretches[i], [&text](double value, long count) { text.Line(value, count); });
-        std::unique_lock<std::mutex> lock(mutex);
-        turns.wait(lock, [&] { return turn == i || failed; });
-        if (failed) return;
-        text.WriteTo(out);
-        ++turn;
-        turns.notify_all();
-      }
-    } catch (...) {
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        failed = true;
-      }
-      turns.notify_all();
-      throw;
-    }
-  });
+      },
+      [&out](TLineText& text) { text.WriteTo(out); });
 }
 }  // namespace
 

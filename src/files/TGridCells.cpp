@@ -146,6 +146,6 @@ void TGridCells::Write(const TGridHeader& header, const double* cells, const std
   TGridWriter::WriteHeader(file.Stream(), written, TGridWriter::TTarget::OwnFile);
   static_assert(kRoundTrip == TGridWriter::kRoundTrip, "the writer's round trip is ours");
   TGridWriter::WriteRows(file.Stream(), cells, header.nrows, header.ncols, kValueSeparator,
-                         TGridWriter::TTarget::OwnFile, digits);
+                         TGridWriter::TTarget::OwnFile, digits, TGridWriter::kHardwareThreads);
   file.Close();
 }

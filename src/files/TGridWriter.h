@@ -24,6 +24,8 @@ class TGridWriter {
 
   // The digits of a file's cells that read back bit for bit (OwnFile's rule).
   static constexpr int kRoundTrip = 0;
+  // As a count of threads: as many as the machine runs at once.
+  static constexpr unsigned kHardwareThreads = 0;
 
   // "ncols ", "nrows ", "xllcorner ", "yllcorner ", "cellsize ", "NODATA_value "
   // lines; the two corner values are right-aligned in a field of 8 characters
@@ -34,9 +36,12 @@ class TGridWriter {
   // line per row, each cell followed by the separator (the last one of a row too).
   // For OwnFile, `digits` from 1 to 17 writes the cells as printf's %.<digits>g
   // instead of kRoundTrip's; CallerStream takes kRoundTrip alone, meaning the
-  // stream's own settings.
+  // stream's own settings. A finite cell whose %.<digits>g text would read back
+  // as infinite is written with kRoundTrip's text instead. For OwnFile, the rows
+  // are formatted on at most `threads` threads (or kHardwareThreads), the caller's among them, in
+  // stretches written in order: the bytes do not depend on the threads.
   static void WriteRows(std::ostream& stream, const double* cells, long rows, long columns, char separator,
-                        TTarget target, int digits = kRoundTrip);
+                        TTarget target, int digits = kRoundTrip, unsigned threads = 1);
   // The same for a map's cells from row 0. Reads the cells only, so a map without
   // axes is fine.
   static void WriteRows(std::ostream& stream, const TMap& map, char separator, TTarget target);

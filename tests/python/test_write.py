@@ -34,6 +34,17 @@ def test_layout_and_digits(tmp_path):
             gt.write(path, grid, digits=digits)
 
 
+def test_fewer_digits_never_write_a_value_past_the_largest(tmp_path):
+    # 1.7976931348623157e308 to three digits would be 1.8e+308, which reads back as
+    # infinite: such a value is written with its shortest text instead.
+    largest = np.finfo(np.float64).max
+    data = np.array([[largest, -largest, 1.75e308, 1234.5678]])
+    path = tmp_path / "largest.asc"
+    gt.write(path, gt.Grid(data), digits=3)
+    assert path.read_text().splitlines()[-1] == "1.7976931348623157e+308 -1.7976931348623157e+308 1.75e+308 1.23e+03 "
+    np.testing.assert_array_equal(gt.read(path).data, [[largest, -largest, 1.75e308, 1230]])
+
+
 def test_masked_cells_are_written_as_nodata(tmp_path):
     data = np.ma.MaskedArray([[1.0, 2.0]], mask=[[False, True]])
     path = tmp_path / "masked.asc"

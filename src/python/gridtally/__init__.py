@@ -257,8 +257,10 @@ def write(path, grid, *, digits=None):
     """Writes ``grid`` to ``path`` in the library's layout: the six canonical
     header lines, then a line per row from the northern one. Cells are written
     with the fewest digits, six or more, that read back bit for bit, or with
-    ``digits`` significant digits (1 to 17); the header always reads back bit for
-    bit. A grid without no-data value is written with the library's default, -9999."""
+    ``digits`` significant digits (1 to 17); a finite value whose ``digits`` would
+    read back as infinite (1.7976931348623157e308 as 1.8e+308) is written with its
+    shortest text instead. The header always reads back bit for bit. A grid without
+    no-data value is written with the library's default, -9999."""
     target = _path(path)
     if target is None:
         raise TypeError(f"a path is needed, not {type(path).__name__}")
