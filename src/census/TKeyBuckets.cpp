@@ -188,3 +188,15 @@ std::uint64_t TKeyBuckets::At(std::size_t rank) const {
   }
   return kNoBound;
 }
+
+std::size_t TKeyBuckets::Below(std::uint64_t key) const {
+  std::size_t below = 0;
+  for (const TBucket& bucket : MbrBuckets) {
+    const std::uint64_t* const keys = bucket.keys.get();
+    const std::uint64_t* const end = keys + bucket.size;
+    const std::uint64_t* const at = std::lower_bound(keys, end, key);
+    below += static_cast<std::size_t>(at - keys);
+    if (at != end) break;  // every key of a later bucket is larger
+  }
+  return below;
+}

@@ -77,6 +77,8 @@ class TKeyBuckets {
 
   // The key of the given rank in the sorted whole.
   std::uint64_t At(std::size_t rank) const;
+  // The number of keys below `key` in the sorted whole.
+  std::size_t Below(std::uint64_t key) const;
 
  private:
   static constexpr std::size_t kLineBytes = 64;

@@ -21,6 +21,8 @@ std::size_t TMergedCensus::Items() const {
   return items;
 }
 
+std::size_t TMergedCensus::Items(TCellCensus::TStretch stretch) const { return TValueCensus::Items(Values(), stretch); }
+
 std::vector<TCellCensus::TStretch> TMergedCensus::Cut(std::size_t count) const {
   return TValueCensus::Cut(Values(), count);
 }

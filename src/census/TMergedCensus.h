@@ -40,6 +40,8 @@ class TMergedCensus {
   // into at most `count` stretches that may be walked on several threads at once.
   std::size_t Items() const;
   std::vector<TCellCensus::TStretch> Cut(std::size_t count) const;
+  // At least the number of values of the stretch's walk, and about it.
+  std::size_t Items(TCellCensus::TStretch stretch) const;
   template <class Visit>
   void WalkStretch(TCellCensus::TStretch stretch, Visit&& visit) const {
     TValueCensus::WalkStretch(Values(), stretch, visit);

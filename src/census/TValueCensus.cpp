@@ -108,6 +108,21 @@ void TValueCensus::TCursor::NextBucket() {
   }
 }
 
+std::size_t TValueCensus::Items(const std::vector<const TValueCensus*>& censuses, TStretch stretch) {
+  const bool zerosIn = Zeros(censuses).Count() > 0 && stretch.MbrLow <= kZeroKey && kZeroKey < stretch.MbrHigh;
+  std::size_t items = zerosIn ? 1 : 0;
+  const auto keyBelow = [](const TSlot& slot, std::uint64_t key) { return slot.key < key; };
+  for (const TValueCensus* census : censuses) {
+    assert(census->Sorted() && "walks read sorted censuses");
+    const TSlot* const entries = census->MbrEntries.data();
+    const TSlot* const end = entries + census->EntryCount();
+    items += static_cast<std::size_t>(std::lower_bound(entries, end, stretch.MbrHigh, keyBelow) -
+                                      std::lower_bound(entries, end, stretch.MbrLow, keyBelow));
+    items += census->MbrSpill.Below(stretch.MbrHigh) - census->MbrSpill.Below(stretch.MbrLow);
+  }
+  return items;
+}
+
 std::vector<TValueCensus::TStretch> TValueCensus::Cut(const std::vector<const TValueCensus*>& censuses,
                                                       std::size_t count) {
   // The largest sorted list of the censuses gives the bounds, at equal steps.

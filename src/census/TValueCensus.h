@@ -115,6 +115,10 @@ class TValueCensus {
     return EntryCount() + MbrSpill.Size();
   }
 
+  // At least the number of values of one stretch of the walk of sorted censuses,
+  // and about it: what Items() counts in the stretch, and the zeros.
+  static std::size_t Items(const std::vector<const TValueCensus*>& censuses, TStretch stretch);
+
   // Cuts the walk of sorted censuses into at most `count` consecutive stretches
   // of about equal numbers of items.
   static std::vector<TStretch> Cut(const std::vector<const TValueCensus*>& censuses, std::size_t count);

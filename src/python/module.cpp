@@ -5,18 +5,20 @@
 // counts and writes with the GIL released.
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@
 #include "TGridFault.h"
 #include "TInputCensus.h"
 #include "TMap.h"
+#include "TMergedCensus.h"
 #include "TPythonSource.h"
 #include "TTaskGroup.h"
 #include "TTileCensus.h"
@@ -41,6 +44,13 @@ namespace {
 constexpr std::chrono::milliseconds kSignalInterval{100};
 // The rows read from a file object at a time for its census.
 constexpr long kCensusRowBlock = 256;
+// An array's census takes a thread for this many cells or more: half a megabyte
+// of doubles, a millisecond or so of counting, against the tens of microseconds
+// a thread and a census of its own take to start.
+constexpr long long kMinStretchCells = 1LL << 16;
+// Walks of this many values or more are walked on several threads, as
+// gridcensus's printer walks them (kSharedLinesFrom in TResultPrinter).
+constexpr std::size_t kSharedWalkFrom = std::size_t{1} << 18;
 // Between a file's name and a line number, and after them, as gridcensus writes.
 const char kLineSeparator = ':';
 const char* const kAfterName = ": ";
@@ -93,9 +103,8 @@ int OpenErrno(const std::string& name, bool forWriting) {
 [[noreturn]] void RaiseFormatError(const TGridFault& fault, const std::string& name) {
   // gridcensus's message for the fault of an input: "NAME:LINE: what was found".
   const bool lineKnown = fault.line > 0;
-  const std::string message = lineKnown
-                                  ? name + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What()
-                                  : name + kAfterName + fault.ReaderMessage();
+  const std::string message = lineKnown ? name + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What()
+                                        : name + kAfterName + fault.ReaderMessage();
   const py::object lineno = lineKnown ? py::object(py::int_(fault.line)) : py::object(py::none());
   const py::object error = FormatErrorType()(message, name, lineno);
   PyErr_SetObject(FormatErrorType().ptr(), error.ptr());
@@ -211,101 +220,159 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   return py::make_tuple(cells, HeaderDict(h));
 }
 
-// Hands a vector to NumPy without a copy: the array's base owns it.
+// Hands a buffer of `size` values to NumPy without a copy: the array's base owns it.
 template <class T>
-py::array_t<T> ToArray(std::vector<T>&& values) {
-  auto* owned = new std::vector<T>(std::move(values));
-  py::capsule base(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
-  return py::array_t<T>({static_cast<py::ssize_t>(owned->size())}, {sizeof(T)}, owned->data(), base);
+py::array_t<T> ToArray(std::unique_ptr<T[]> values, std::size_t size) {
+  T* const owned = values.release();
+  py::capsule base(owned, [](void* p) { delete[] static_cast<T*>(p); });
+  return py::array_t<T>({static_cast<py::ssize_t>(size)}, {sizeof(T)}, owned, base);
 }
 
 // A census as the package's Census takes it: values ascending without NaN, their
-// counts, and the NaN cells.
+// counts, and the NaN cells. The buffers are made for an upper bound of the values
+// and left as the C++ runtime gives them: the pages beyond those written are never
+// touched and cost no memory.
 struct TCounted {
-  std::vector<double> values;
-  std::vector<std::int64_t> counts;
+  std::unique_ptr<double[]> values;
+  std::unique_ptr<std::int64_t[]> counts;
+  std::size_t size = 0;
   long long nanCount = 0;
 
+  explicit TCounted(std::size_t capacity)
+      : values(new double[capacity]), counts(new std::int64_t[capacity]), MbrCapacity(capacity) {}
   void Add(double value, long long count) {
-    if (std::isnan(value)) {
-      nanCount += count;
-      return;
-    }
-    values.push_back(value);
-    counts.push_back(count);
+    assert(size < MbrCapacity && "the census's bound holds every value");
+    values[size] = value;
+    counts[size] = count;
+    ++size;
   }
   py::tuple ToPython() && {
-    const long long nan = nanCount;
-    return py::make_tuple(ToArray(std::move(values)), ToArray(std::move(counts)), nan);
-  }
-};
-
-// Files by name, counted as the tiles of one grid as gridcensus counts them.
-py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, unsigned threads) {
-  TSignalCheck signals;
-  TCounted counted;
-  std::string current;
-  Guarded(current, false, [&] {
-    py::gil_scoped_release release;
-    TTileCensus tiles(paths.size(), skipNoData, false);
-    for (const std::string& path : paths) {
-      current = path == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : path;
-      tiles.Add(std::make_unique<TInputCensus>(path, false, signals.OnRead(), threads));
-    }
-    tiles.ForEachRun([&counted](const TTileCensus::TRun& run) { counted.Add(run.value, run.count); });
-  });
-  return std::move(counted).ToPython();
-}
-
-// Counts cells given row by row from the northern row, each at its place, and
-// walks the census into `counted`.
-class TCellFeed {
- public:
-  TCellFeed(long long cells, unsigned threads) : MbrThreads(threads) { MbrCensus.ExpectCells(cells); }
-  template <class T>
-  void AddRows(const T* cells, long firstRow, long rows, long ncols) {
-    for (long row = 0; row < rows; ++row) {
-      const T* rowCells = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols);
-      for (long column = 0; column < ncols; ++column)
-        MbrCensus.AddValue(static_cast<double>(rowCells[column]), TCellPlace{column, firstRow + row});
-    }
-  }
-  void Walk(TCounted& counted, bool skipNoData, bool hasNoData, double nodata) {
-    MbrCensus.Finish(MbrThreads);
-    const long nan = MbrCensus.NaNCount();
-    if (!TTileCensus::LeftOut(std::nan(""), skipNoData, hasNoData, nodata)) counted.nanCount += nan;
-    MbrCensus.ForEachAscending([&](double value, long count) {
-      if (!TTileCensus::LeftOut(value, skipNoData, hasNoData, nodata)) counted.Add(value, count);
-    });
+    return py::make_tuple(ToArray(std::move(values), size), ToArray(std::move(counts), size), nanCount);
   }
 
  private:
-  TCellCensus MbrCensus;
-  unsigned MbrThreads;
+  std::size_t MbrCapacity;
 };
+
+// The no-data rule of one grid's census: which cells `skip_nodata` leaves out.
+struct TLeftOut {
+  bool skipNoData;
+  bool hasNoData;
+  double nodata;
+  bool operator()(double value) const { return TTileCensus::LeftOut(value, skipNoData, hasNoData, nodata); }
+};
+
+// Walks a census into a TCounted. A long walk is cut into stretches walked on
+// `threads` threads at once, as gridcensus's printer walks it; each writes its
+// values where an upper bound of the stretches before it ends, and the values are
+// then closed up in order (no move at all when the bounds are exact, as for
+// values that each part holds alone).
+TCounted Walk(TMergedCensus& census, unsigned threads, const TLeftOut& leftOut) {
+  census.Finish();
+  const std::size_t stretchCount = census.Items() < kSharedWalkFrom ? 1 : std::max(threads, 1u);
+  const std::vector<TCellCensus::TStretch> stretches = census.Cut(stretchCount);
+  std::vector<std::size_t> starts(stretches.size() + 1, 0);
+  for (std::size_t i = 0; i < stretches.size(); ++i) starts[i + 1] = starts[i] + census.Items(stretches[i]);
+  TCounted counted(starts.back());
+  if (!leftOut(std::nan(""))) counted.nanCount = census.NaNCount();
+  std::vector<std::size_t> walked(stretches.size(), 0);
+  TTaskGroup::Run(static_cast<unsigned>(stretches.size()), [&](unsigned i) {
+    double* const values = counted.values.get() + starts[i];
+    std::int64_t* const counts = counted.counts.get() + starts[i];
+    std::size_t n = 0;
+    census.WalkStretch(stretches[i], [&](double value, long count) {
+      if (leftOut(value)) return;
+      assert(n < starts[i + 1] - starts[i] && "a stretch's bound holds its values");
+      values[n] = value;
+      counts[n] = count;
+      ++n;
+    });
+    walked[i] = n;
+  });
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    if (counted.size != starts[i]) {
+      std::memmove(counted.values.get() + counted.size, counted.values.get() + starts[i], walked[i] * sizeof(double));
+      std::memmove(counted.counts.get() + counted.size, counted.counts.get() + starts[i],
+                   walked[i] * sizeof(std::int64_t));
+    }
+    counted.size += walked[i];
+  }
+  return counted;
+}
+
+// Files by name, counted as the tiles of one grid as gridcensus counts them; one
+// file is walked as gridcensus walks it.
+py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, unsigned threads) {
+  TSignalCheck signals;
+  std::unique_ptr<TCounted> counted;
+  std::string current;
+  Guarded(current, false, [&] {
+    py::gil_scoped_release release;
+    const auto open = [&](const std::string& path) {
+      current = path == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : path;
+      return std::make_unique<TInputCensus>(path, false, signals.OnRead(), threads);
+    };
+    if (paths.size() == 1) {
+      const std::unique_ptr<TInputCensus> tile = open(paths.front());
+      counted = std::make_unique<TCounted>(
+          Walk(tile->Census(), threads, TLeftOut{skipNoData, tile->HasNoData(), tile->NoData()}));
+      return;
+    }
+    TTileCensus tiles(paths.size(), skipNoData, false);
+    for (const std::string& path : paths) tiles.Add(open(path));
+    std::vector<TTileCensus::TRun> runs;
+    tiles.ForEachRun([&runs](const TTileCensus::TRun& run) { runs.push_back(run); });
+    counted = std::make_unique<TCounted>(runs.size());
+    for (const TTileCensus::TRun& run : runs) {
+      if (std::isnan(run.value))
+        counted->nanCount += run.count;
+      else
+        counted->Add(run.value, run.count);
+    }
+  });
+  return std::move(*counted).ToPython();
+}
+
+// Counts cells given row by row from the northern row, each at its place.
+template <class T>
+void AddRows(TCellCensus& census, const T* cells, long firstRow, long rows, long ncols) {
+  for (long row = 0; row < rows; ++row) {
+    const T* rowCells = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols);
+    for (long column = 0; column < ncols; ++column)
+      census.AddValue(static_cast<double>(rowCells[column]), TCellPlace{column, firstRow + row});
+  }
+}
 
 // A file object's grid, read a block of rows at a time.
 py::tuple CensusSource(const py::object& source, const std::string& name, bool skipNoData, unsigned threads) {
   TSignalCheck signals;
   TOpened opened;
   OpenSource(opened, source, name, false, signals);
-  TCounted counted;
+  std::unique_ptr<TCounted> counted;
   Guarded(name, false, [&] {
     py::gil_scoped_release release;
     const TGridHeader& h = opened.reader->Header();
-    TCellFeed feed(h.Cells(), threads);
+    TMergedCensus census;
+    census.Part(0).ExpectCells(h.Cells());
     std::vector<double> block(static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(kCensusRowBlock));
     for (long row = 0; row < h.nrows; row += kCensusRowBlock) {
       const long rows = std::min(kCensusRowBlock, h.nrows - row);
       opened.reader->ReadRows(block.data(), rows);
-      feed.AddRows(block.data(), row, rows, h.ncols);
+      AddRows(census.Part(0), block.data(), row, rows, h.ncols);
     }
-    feed.Walk(counted, skipNoData, h.hasNoData, h.nodata);
+    census.Part(0).Finish(threads);
+    counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}));
   });
-  return std::move(counted).ToPython();
+  return std::move(*counted).ToPython();
 }
 
-// A C-contiguous two-dimensional array of one of NumPy's real types.
+// Thrown into the stretches of an array's census when the caller's has stopped.
+struct TCancelled {};
+
+// A C-contiguous two-dimensional array of one of NumPy's real types, counted in
+// stretches of rows on `threads` threads, each into a census of its own that
+// places its cells in the whole grid, and walked as one. The caller's thread
+// counts the first stretch and looks for Ctrl-C; the others stop when it does.
 template <class T>
 py::tuple CensusArray(const py::array& array, const py::object& nodata, bool skipNoData, unsigned threads) {
   const py::array_t<T, py::array::c_style> cells = py::array_t<T, py::array::c_style>::ensure(array);
@@ -313,37 +380,69 @@ py::tuple CensusArray(const py::array& array, const py::object& nodata, bool ski
   const long nrows = static_cast<long>(cells.shape(0));
   const long ncols = static_cast<long>(cells.shape(1));
   const T* const data = cells.data();
-  const bool hasNoData = !nodata.is_none();
-  const double nodataValue = hasNoData ? nodata.cast<double>() : 0;
+  const TLeftOut leftOut{skipNoData, !nodata.is_none(), nodata.is_none() ? 0 : nodata.cast<double>()};
   TSignalCheck signals;
-  TCounted counted;
+  std::unique_ptr<TCounted> counted;
   {
     py::gil_scoped_release release;
-    TCellFeed feed(static_cast<long long>(nrows) * ncols, threads);
-    for (long row = 0; row < nrows; ++row) {
-      signals();
-      feed.AddRows(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
-    }
-    feed.Walk(counted, skipNoData, hasNoData, nodataValue);
+    const long long cellCount = static_cast<long long>(nrows) * ncols;
+    const long long byCells = std::max(1LL, cellCount / kMinStretchCells);
+    const long stretches = static_cast<long>(std::max(
+        1LL, std::min({static_cast<long long>(std::max(threads, 1u)), byCells, static_cast<long long>(nrows)})));
+    TMergedCensus census(static_cast<std::size_t>(stretches));
+    std::atomic<bool> stopped{false};
+    TTaskGroup::Run(static_cast<unsigned>(stretches), [&](unsigned i) {
+      const long first = static_cast<long>(static_cast<long long>(nrows) * i / stretches);
+      const long last = static_cast<long>(static_cast<long long>(nrows) * (i + 1) / stretches);
+      TCellCensus& part = census.Part(i);
+      part.ExpectCells(static_cast<long long>(last - first) * ncols);
+      for (long row = first; row < last; ++row) {
+        if (i == 0) {
+          try {
+            signals();
+          } catch (...) {
+            stopped = true;
+            throw;
+          }
+        } else if (stopped.load(std::memory_order_relaxed)) {
+          throw TCancelled{};
+        }
+        AddRows(part, data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
+      }
+      // A census alone sorts on all the threads; one of several, on its own.
+      part.Finish(stretches == 1 ? threads : 1);
+    });
+    counted = std::make_unique<TCounted>(Walk(census, threads, leftOut));
   }
-  return std::move(counted).ToPython();
+  return std::move(*counted).ToPython();
 }
 
 py::tuple CensusAnyArray(const py::array& array, const py::object& nodata, bool skipNoData, unsigned threads) {
   switch (array.dtype().num()) {
-    case py::detail::npy_api::NPY_DOUBLE_: return CensusArray<double>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_FLOAT_: return CensusArray<float>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_BYTE_: return CensusArray<std::int8_t>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_UBYTE_: return CensusArray<std::uint8_t>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_SHORT_: return CensusArray<std::int16_t>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_USHORT_: return CensusArray<std::uint16_t>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_INT_: return CensusArray<std::int32_t>(array, nodata, skipNoData, threads);
-    case py::detail::npy_api::NPY_UINT_: return CensusArray<std::uint32_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_DOUBLE_:
+      return CensusArray<double>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_FLOAT_:
+      return CensusArray<float>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_BYTE_:
+      return CensusArray<std::int8_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_UBYTE_:
+      return CensusArray<std::uint8_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_SHORT_:
+      return CensusArray<std::int16_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_USHORT_:
+      return CensusArray<std::uint16_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_INT_:
+      return CensusArray<std::int32_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_UINT_:
+      return CensusArray<std::uint32_t>(array, nodata, skipNoData, threads);
     case py::detail::npy_api::NPY_LONG_:
-    case py::detail::npy_api::NPY_LONGLONG_: return CensusArray<std::int64_t>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_LONGLONG_:
+      return CensusArray<std::int64_t>(array, nodata, skipNoData, threads);
     case py::detail::npy_api::NPY_ULONG_:
-    case py::detail::npy_api::NPY_ULONGLONG_: return CensusArray<std::uint64_t>(array, nodata, skipNoData, threads);
-    default: return CensusArray<double>(array, nodata, skipNoData, threads);
+    case py::detail::npy_api::NPY_ULONGLONG_:
+      return CensusArray<std::uint64_t>(array, nodata, skipNoData, threads);
+    default:
+      return CensusArray<double>(array, nodata, skipNoData, threads);
   }
 }
 
@@ -387,8 +486,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("read_header", &ReadHeader, py::arg("source"), py::arg("name"), py::arg("strict"));
   m.def("read", &Read, py::arg("source"), py::arg("name"), py::arg("strict"));
   m.def("census_paths", &CensusPaths, py::arg("paths"), py::arg("skip_nodata"), py::arg("threads"));
-  m.def("census_source", &CensusSource, py::arg("source"), py::arg("name"), py::arg("skip_nodata"),
-        py::arg("threads"));
+  m.def("census_source", &CensusSource, py::arg("source"), py::arg("name"), py::arg("skip_nodata"), py::arg("threads"));
   m.def("census_array", &CensusAnyArray, py::arg("array"), py::arg("nodata"), py::arg("skip_nodata"),
         py::arg("threads"));
   m.def("write", &Write, py::arg("path"), py::arg("cells"), py::arg("xllcorner"), py::arg("yllcorner"),

@@ -61,6 +61,29 @@ def test_array_census(name):
     check(gt.census(ARRAYS[name]), reference([(ARRAYS[name], None)]))
 
 
+def zeros_apart(first, other):
+    """Repeated and distinct values, large enough to be counted in four stretches of
+    rows on four threads, with the zero `first` in the first column of the second
+    stretch, and the zero `other` first row by row (row 0, second column) and near
+    the top of the last stretch (row 4 of it, first column): column by column and
+    in the whole grid, `first` comes first."""
+    a = np.where(rng.random((2048, 128)) < 0.5, rng.random((2048, 128)), rng.integers(1, 50, size=(2048, 128)))
+    a[a == 0] = 1
+    a[600, 0] = first
+    a[0, 1] = other
+    a[1540, 0] = other
+    return a
+
+
+@pytest.mark.parametrize("first, other", [(-0.0, 0.0), (0.0, -0.0)])
+def test_array_census_on_threads_keeps_the_zero_met_first_column_by_column(first, other):
+    data = zeros_apart(first, other)
+    expected = reference([(data, None)])
+    assert np.signbit(expected[0][expected[0] == 0]) == [np.signbit(first)]
+    for threads in (1, 2, 3, 4):
+        check(gt.census(data, threads=threads), expected)
+
+
 @pytest.mark.parametrize("nodata", [-9999.0, np.nan])
 def test_grid_census_skips_its_nodata(nodata):
     data = np.where(rng.random((20, 30)) < 0.2, nodata, rng.integers(0, 9, size=(20, 30)))
