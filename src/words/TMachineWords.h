@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TLexicalRules.h"
+
 // GRIDTALLY_PORTABLE_WORDS (the CMake option of that name) keeps the x86 twin out
 // of the build, so that the portable twin runs, and is tested, on any machine.
 #if defined(__SSE2__) && defined(__x86_64__) && !defined(GRIDTALLY_PORTABLE_WORDS)
@@ -37,7 +39,9 @@ struct TByteWords {
   // A word of eight '0' characters.
   static constexpr std::uint64_t kZeroCharacters = 0x3030303030303030u;
 
-  static bool IsSpace(unsigned char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
+  // White space as every reader defines it; the word and vector routines below
+  // compute the same set, ' ' and '\t' to '\r', a block at a time.
+  static bool IsSpace(unsigned char c) { return TLexicalRules::IsSpace(c); }
 
   // Bit i set when byte i of the kBlock bytes at `p` is white space (a blank, or
   // '\t' to '\r').
