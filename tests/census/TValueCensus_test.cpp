@@ -119,7 +119,7 @@ TEST(ValueCensus, StretchesOfSeveralCensusesMakeUpTheirWalk) {
   // Three censuses of one grid's parts, with the table, the spill, counted runs
   // and zeros (one -0, first column by column, in the second): the stretches,
   // walked one after the other, must give the walk of all together, whatever
-  // their number.
+  // their number; each stretch's Items() bounds its walk.
   const auto fill = [](TValueCensus& census, long seed, long firstColumn) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> uniform(-50, 50);
@@ -158,9 +158,17 @@ TEST(ValueCensus, StretchesOfSeveralCensusesMakeUpTheirWalk) {
     const auto stretches = TValueCensus::Cut(censuses, stretchCount);
     EXPECT_LE(stretches.size(), stretchCount);
     Counts walked;
+    // Each stretch's items bound its walk, and add up to the items of all and the zeros.
+    std::size_t items = 0;
     for (const auto& stretch : stretches) {
+      const std::size_t before = walked.size();
       TValueCensus::WalkStretch(censuses, stretch, [&walked](double value, long n) { walked.emplace_back(value, n); });
+      EXPECT_LE(walked.size() - before, TValueCensus::Items(censuses, stretch));
+      items += TValueCensus::Items(censuses, stretch);
     }
+    std::size_t allItems = 1;  // the zeros
+    for (const TValueCensus* census : censuses) allItems += census->Items();
+    EXPECT_EQ(items, allItems);
     ASSERT_EQ(walked.size(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) {
       ASSERT_EQ(walked[i].second, whole[i].second) << i;
