@@ -7,6 +7,7 @@
 #include "TGridFault.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
+#include "TGridStart.h"
 #include "TLenientCellRule.h"
 #include "TLineEnds.h"
 
@@ -21,23 +22,11 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
 
   // The header is read once, by the reader of the one dialect asked for; the
   // cells are then read from where it left them.
-  std::unique_ptr<TGridScanner> scanner;
-  TGridDialect::TFirstCell firstCell;
-  long long cellsStart = 0;
-  if (strict) {
-    scanner = std::make_unique<TGridScanner>(stream);
-    MbrHeader = scanner->ReadHeader();
-    cellsStart = scanner->Consumed();
-  } else {
-    MbrHeader = TGridDialect::ReadHeader(input.Text(), firstCell);
-    try {
-      TGridScanner::CheckEmptyGridExtent(MbrHeader);
-    } catch (TGridFault& fault) {
-      fault.line = fault.key == "ncols" ? MbrHeader.ncolsLine : MbrHeader.nrowsLine;
-      throw;
-    }
-    cellsStart = input.Text().Offset() - static_cast<long long>(firstCell.token.size());
-  }
+  TGridStart start = TGridStart::Read(input, stream, strict);
+  MbrHeader = start.header;
+  std::unique_ptr<TGridScanner>& scanner = start.scanner;
+  const TGridDialect::TFirstCell& firstCell = start.firstCell;
+  const long long cellsStart = start.cellsStart;
   const TGridHeader& layout = MbrHeader;
   MbrCells = layout.Cells();
   const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule();

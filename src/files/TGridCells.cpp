@@ -12,6 +12,7 @@
 #include "TGridFileCells.h"
 #include "TGridInput.h"
 #include "TGridScanner.h"
+#include "TGridStart.h"
 #include "TGridWriter.h"
 #include "TMap.h"
 #include "TOutputFile.h"
@@ -48,24 +49,12 @@ void TGridCells::TReader::Start(THeaderForm form, std::function<void(unsigned lo
     input.Text().OnChunk([this] { MbrOnRead(static_cast<unsigned long long>(MbrInput->StoredBytesRead())); });
   MbrStream = std::make_unique<std::istream>(&input.Text());
   try {
-    if (form == THeaderForm::Canonical) {
-      MbrScanner = std::make_unique<TGridScanner>(*MbrStream);
-      MbrHeader = MbrScanner->ReadHeader();
-      MbrCellsStart = MbrScanner->Consumed();
-      return;
-    }
-    TGridDialect::TFirstCell firstCell;
-    MbrHeader = TGridDialect::ReadHeader(input.Text(), firstCell);
-    MbrCellsStart = input.Text().Offset() - static_cast<long long>(firstCell.token.size());
-    MbrFirstCell = std::move(firstCell.token);
-    MbrFirstCellLine = firstCell.line;
-    try {
-      TGridScanner::CheckEmptyGridExtent(MbrHeader);
-    } catch (TGridFault& fault) {
-      fault.line = fault.key == "ncols" ? MbrHeader.ncolsLine : MbrHeader.nrowsLine;
-      throw;
-    }
-    MbrScanner = std::make_unique<TGridScanner>(*MbrStream);
+    TGridStart start = TGridStart::Read(input, *MbrStream, form == THeaderForm::Canonical);
+    MbrHeader = start.header;
+    MbrCellsStart = start.cellsStart;
+    MbrFirstCell = std::move(start.firstCell.token);
+    MbrFirstCellLine = start.firstCell.line;
+    MbrScanner = start.scanner ? std::move(start.scanner) : std::make_unique<TGridScanner>(*MbrStream);
   } catch (TGridFault& fault) {
     MbrFailed = true;
     PlaceFault(fault, 0);
