@@ -1,6 +1,14 @@
 #include "TMergedCensus.h"
 
+#include <algorithm>
+
 TMergedCensus::TMergedCensus(std::size_t parts, const TCellRule& rule) : MbrRule(rule) { SetParts(parts); }
+
+std::size_t TMergedCensus::Bands(long rows, long long cells, unsigned threads, long long minBandCells) {
+  const long long byCells = cells / minBandCells;
+  return static_cast<std::size_t>(
+      std::max(1LL, std::min({static_cast<long long>(std::max(threads, 1u)), byCells, static_cast<long long>(rows)})));
+}
 
 TMergedCensus::~TMergedCensus() = default;
 

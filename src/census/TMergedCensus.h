@@ -6,6 +6,7 @@
 
 #include "TCellCensus.h"
 #include "TCellRule.h"
+#include "TTaskGroup.h"
 
 // The census of one grid counted in parts, each into a TCellCensus of its own
 // (on a thread of its own, say), and walked as one: each value once, with the sum
@@ -21,6 +22,28 @@ class TMergedCensus {
 
   std::size_t Parts() const { return MbrParts.size(); }
   TCellCensus& Part(std::size_t index) { return *MbrParts[index]; }
+
+  // The bands of rows in which a grid of `rows` rows and `cells` cells is counted
+  // on at most `threads` threads: one a thread, each of at least `minBandCells`
+  // cells and one row, and at least one band.
+  static std::size_t Bands(long rows, long long cells, unsigned threads, long long minBandCells);
+
+  // Counts a grid of `rows` rows in Parts() bands of rows at once, band i on a
+  // thread of its own into Part(i): countRows(band, first, last, part) counts rows
+  // [first, last) at their places in the whole grid. A census of one band is
+  // finished on `threads` threads, each of several on its own thread. The first
+  // band's failure, or the lowest band's, is passed on once all have ended.
+  template <class CountRows>
+  void CountBands(long rows, unsigned threads, CountRows&& countRows) {
+    const std::size_t bands = Parts();
+    TTaskGroup::Run(static_cast<unsigned>(bands), [&](unsigned band) {
+      const long first = static_cast<long>(static_cast<long long>(rows) * band / static_cast<long long>(bands));
+      const long last = static_cast<long>(static_cast<long long>(rows) * (band + 1) / static_cast<long long>(bands));
+      TCellCensus& part = Part(band);
+      countRows(band, first, last, part);
+      part.Finish(bands == 1 ? threads : 1);
+    });
+  }
 
   // The NaN cells, which the walk leaves out.
   long NaNCount() const;

@@ -385,16 +385,10 @@ py::tuple CensusArray(const py::array& array, const py::object& nodata, bool ski
   std::unique_ptr<TCounted> counted;
   {
     py::gil_scoped_release release;
-    const long long cellCount = static_cast<long long>(nrows) * ncols;
-    const long long byCells = std::max(1LL, cellCount / kMinStretchCells);
-    const long stretches = static_cast<long>(std::max(
-        1LL, std::min({static_cast<long long>(std::max(threads, 1u)), byCells, static_cast<long long>(nrows)})));
-    TMergedCensus census(static_cast<std::size_t>(stretches));
+    TMergedCensus census(
+        TMergedCensus::Bands(nrows, static_cast<long long>(nrows) * ncols, threads, kMinStretchCells));
     std::atomic<bool> stopped{false};
-    TTaskGroup::Run(static_cast<unsigned>(stretches), [&](unsigned i) {
-      const long first = static_cast<long>(static_cast<long long>(nrows) * i / stretches);
-      const long last = static_cast<long>(static_cast<long long>(nrows) * (i + 1) / stretches);
-      TCellCensus& part = census.Part(i);
+    census.CountBands(nrows, threads, [&](unsigned i, long first, long last, TCellCensus& part) {
       part.ExpectCells(static_cast<long long>(last - first) * ncols);
       for (long row = first; row < last; ++row) {
         if (i == 0) {
@@ -409,8 +403,6 @@ py::tuple CensusArray(const py::array& array, const py::object& nodata, bool ski
         }
         AddRows(part, data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
       }
-      // A census alone sorts on all the threads; one of several, on its own.
-      part.Finish(stretches == 1 ? threads : 1);
     });
     counted = std::make_unique<TCounted>(Walk(census, threads, leftOut));
   }
