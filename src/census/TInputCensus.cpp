@@ -30,11 +30,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
   const TGridHeader& layout = MbrHeader;
   MbrCells = layout.Cells();
   const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule();
-  MbrValues = std::make_unique<TMergedCensus>(1, rule);
-  TCellCensus& values = MbrValues->Part(0);
-  if (MbrCells == 0) return;
-
-  if (input.IsPlainRegularFile()) {
+  if (MbrCells != 0 && input.IsPlainRegularFile()) {
     // Read again through the same opening, in parts for a large file. The line of
     // a fault is told by counting line ends up to it.
     try {
@@ -47,7 +43,11 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
     return;
   }
 
-  // Any other input is read on from where its header ended.
+  // A grid without cells has an empty census; any other input is read on from
+  // where its header ended.
+  MbrValues = std::make_unique<TMergedCensus>(1, rule);
+  if (MbrCells == 0) return;
+  TCellCensus& values = MbrValues->Part(0);
   if (!scanner) scanner = std::make_unique<TGridScanner>(stream);
   values.ExpectCells(MbrCells);
   long long read = 0;

@@ -64,6 +64,8 @@ class TInputCensus {
   std::unique_ptr<TGridInput> MbrInput;
   // The census of a plain regular file, read in parts.
   std::unique_ptr<TGridFileCensus> MbrParts;
+  // Otherwise the census of the input read from the front, or of a grid without
+  // cells; exactly one of the two is made.
   std::unique_ptr<TMergedCensus> MbrValues;
   TGridHeader MbrHeader;
   long long MbrCells = 0;
