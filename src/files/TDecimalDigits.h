@@ -31,8 +31,10 @@ struct TDecimalDigits {
 
   // Reads an optional sign, digits, and optionally a point and more digits, up to
   // the first other character (a second point included); returns where it stopped.
-  // With `longFraction` the digits after the point are read by ReadDigitRun, else
-  // one by one, which costs less for the few of a plain decimal.
+  // With `longFraction` a text of up to eight bytes after its sign that is all
+  // digits and one point is read as one word (TMachineWords::ReadPointedDigits),
+  // and the digits after the point of a longer one by ReadDigitRun; without it they
+  // are read one by one, which costs less for the few of a plain decimal.
   template <bool longFraction>
   static const char* ReadDigitsAndPoint(const char* text, const char* end, TDigitsRead& read);
 
@@ -113,6 +115,15 @@ inline const char* TDecimalDigits::ReadDigitsAndPoint(const char* text, const ch
   const char* p = text;
   read.negative = TLexicalRules::ReadSign(p, end);
   read.first = p;
+  const std::ptrdiff_t left = end - p;
+  std::uint32_t word;
+  if (longFraction && left > 0 && left <= TMachineWords::kMaxPointedBytes &&
+      TMachineWords::ReadPointedDigits(p, static_cast<int>(left), word, read.fraction)) {
+    read.integer = word;
+    // A point there is when digits follow it, or else it is the last byte.
+    read.whole = static_cast<int>(left) - read.fraction - (read.fraction > 0 || p[left - 1] == '.');
+    return end;
+  }
   read.integer = ReadDigitsOneByOne(p, end, 0);
   read.whole = static_cast<int>(p - read.first);
   read.fraction = 0;

@@ -133,6 +133,35 @@ struct TByteWords {
     return true;
   }
 
+  // The most bytes ReadPointedDigits reads: one word.
+  static constexpr int kMaxPointedBytes = 8;
+
+  // Whether the `length` bytes (1 to kMaxPointedBytes) at `p` are decimal digits
+  // with at most one point among them, and at least one digit; if so, sets `value`
+  // to the number the digits write, point left out, and `fraction` to the number
+  // of digits after the point (0 without one). "3297.84" gives 329784 and 2.
+  static bool ReadPointedDigits(const char* p, int length, std::uint32_t& value, int& fraction) {
+    assert(length >= 1 && length <= kMaxPointedBytes);
+    std::uint32_t number = 0;
+    int digits = 0;
+    int point = -1;
+    for (int i = 0; i < length; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+      if (digit < 10) {
+        number = number * 10 + digit;
+        ++digits;
+      } else if (p[i] == '.' && point < 0) {
+        point = digits;
+      } else {
+        return false;
+      }
+    }
+    if (digits == 0) return false;
+    value = number;
+    fraction = point < 0 ? 0 : digits - point;
+    return true;
+  }
+
   // The text of `number` (below 10^8) in eight decimal digits, leading zeros
   // included, as a word of characters: character i is byte i counted from the
   // lowest, as StoreText stores it.
@@ -266,6 +295,45 @@ struct TPortableWords : TByteWords {
 
   // All 8 bytes in one word, the first byte lowest (Lemire's SWAR digit reading).
   static bool ReadEightDigits(const char* p, std::uint32_t& value) { return ReadDigitWord(LoadWord(p), value); }
+
+  // The bytes are gathered into one word without reading past them: 4 to 8 by two
+  // 4-byte loads that overlap, 1 to 3 by the first, middle and last byte (each
+  // lands where it belongs; a byte loaded twice is ORed onto itself). The bytes
+  // past `length` are 0, no point. The point, found as the byte equal to '.'
+  // (ZeroBytes), is taken out by moving the bytes after it down one place; the
+  // digits are then moved to the top of the word behind '0' bytes and read as eight
+  // digits, which refuses any other byte, a second point included.
+  static bool ReadPointedDigits(const char* p, int length, std::uint32_t& value, int& fraction) {
+    assert(length >= 1 && length <= kMaxPointedBytes);
+    constexpr int kHalf = kWordBytes / 2;
+    std::uint64_t word;
+    if (length >= kHalf) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, p, kHalf);
+      std::memcpy(&high, p + length - kHalf, kHalf);
+      word = low | static_cast<std::uint64_t>(high) << (8 * (length - kHalf));
+    } else {
+      const int middle = length / 2;
+      word = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(p[middle])) << (8 * middle) |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(p[length - 1])) << (8 * (length - 1));
+    }
+    const std::uint64_t points = ZeroBytes(word ^ kOnes * '.');
+    int digits = length;
+    fraction = 0;
+    if (points != 0) {
+      const int point = LowestOne(ByteMask(points));
+      const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+      word = (word & before) | ((word >> 8) & ~before);
+      --digits;
+      fraction = digits - point;
+      if (digits == 0) return false;
+    }
+    const int filled = 8 * (kWordBytes - digits);
+    if (filled != 0) word = word << filled | kZeroCharacters >> (8 * kWordBytes - filled);
+    return ReadDigitWord(word, value);
+  }
 
   // The two words before `end`, the bytes before the `count` made '0', are checked
   // and read as two runs of eight digits.

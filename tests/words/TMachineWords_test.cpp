@@ -238,6 +238,39 @@ TYPED_TEST(MachineWords, DigitsAreReadAsByteByByte) {
       }
 }
 
+TYPED_TEST(MachineWords, PointedDigitsAreReadAsByteByByte) {
+  // Texts of every length a word holds, of digits, points and bytes near the
+  // digits; each is also read behind and before other bytes, which must not be
+  // looked at.
+  const char kPointedBytes[] = {'0', '1', '5', '9', '.', '.', '/', ':', '-', 'e', ' ', '\0', '\xae', '\xb0'};
+  std::mt19937_64 random(31);
+  for (int i = 0; i < 200000; ++i) {
+    const int length = 1 + i % TByteWords::kMaxPointedBytes;
+    std::string text(static_cast<std::size_t>(length), '0');
+    for (char& c : text) c = i % 3 ? static_cast<char>('0' + random() % 10) : kPointedBytes[random() % sizeof kPointedBytes];
+    if (i % 3 == 1) text[random() % text.size()] = '.';
+    const std::string around = "..." + text + "...";
+    const char* const at = around.data() + 3;
+    std::uint32_t bytes = 1;
+    int bytesFraction = -1;
+    const bool read = TByteWords::ReadPointedDigits(at, length, bytes, bytesFraction);
+    std::uint32_t twin = 2;
+    int twinFraction = -2;
+    ASSERT_EQ(TypeParam::ReadPointedDigits(at, length, twin, twinFraction), read) << text;
+    // The plain answer: digits and at most one point, and at least one digit.
+    const auto point = text.find('.');
+    std::string digits = text;
+    if (point != std::string::npos) digits.erase(point, 1);
+    const bool plain = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    ASSERT_EQ(read, plain) << text;
+    if (!read) continue;
+    ASSERT_EQ(twin, bytes) << text;
+    ASSERT_EQ(twinFraction, bytesFraction) << text;
+    ASSERT_EQ(bytes, std::stoul(digits)) << text;
+    ASSERT_EQ(bytesFraction, point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1)) << text;
+  }
+}
+
 TYPED_TEST(MachineWords, DigitTextIsMadeAsByteByByte) {
   // Eight digits as text: at random, and at every power of ten and its neighbours,
   // where the splits into halves, pairs and digits carry.
