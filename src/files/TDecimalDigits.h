@@ -119,9 +119,9 @@ inline const char* TDecimalDigits::ReadDigitsAndPoint(const char* text, const ch
   std::uint32_t word;
   if (longFraction && left > 0 && left <= TMachineWords::kMaxPointedBytes &&
       TMachineWords::ReadPointedDigits(p, static_cast<int>(left), word, read.fraction)) {
+    // Eight digits, zeros appended: those before the point and the fraction's.
     read.integer = word;
-    // A point there is when digits follow it, or else it is the last byte.
-    read.whole = static_cast<int>(left) - read.fraction - (read.fraction > 0 || p[left - 1] == '.');
+    read.whole = TMachineWords::kMaxPointedBytes - read.fraction;
     return end;
   }
   read.integer = ReadDigitsOneByOne(p, end, 0);

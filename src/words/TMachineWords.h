@@ -87,6 +87,12 @@ struct TByteWords {
     for (; (bits & 1u) == 0; bits >>= 1) ++index;
     return index;
   }
+  static int LowestOne64(std::uint64_t bits) {
+    assert(bits != 0);
+    int index = 0;
+    for (; (bits & 1u) == 0; bits >>= 1) ++index;
+    return index;
+  }
 
   // Copies `count` words to memory that will not be read again soon. Stores may
   // be left pending until StoreFence.
@@ -138,8 +144,9 @@ struct TByteWords {
 
   // Whether the `length` bytes (1 to kMaxPointedBytes) at `p` are decimal digits
   // with at most one point among them, and at least one digit; if so, sets `value`
-  // to the number the digits write, point left out, and `fraction` to the number
-  // of digits after the point (0 without one). "3297.84" gives 329784 and 2.
+  // and `fraction` so that the text writes value / 10^fraction, `value` being the
+  // digits, point left out, read as eight with zeros after the last: "3297.84"
+  // gives 32978400 and 4, "12" gives 12000000 and 6.
   static bool ReadPointedDigits(const char* p, int length, std::uint32_t& value, int& fraction) {
     assert(length >= 1 && length <= kMaxPointedBytes);
     std::uint32_t number = 0;
@@ -157,8 +164,9 @@ struct TByteWords {
       }
     }
     if (digits == 0) return false;
-    value = number;
     fraction = point < 0 ? 0 : digits - point;
+    for (; digits < kMaxPointedBytes; ++digits, ++fraction) number *= 10;
+    value = number;
     return true;
   }
 
@@ -239,6 +247,10 @@ struct TPortableWords : TByteWords {
     assert(bits != 0);
     return __builtin_ctz(bits);
   }
+  static int LowestOne64(std::uint64_t bits) {
+    assert(bits != 0);
+    return __builtin_ctzll(bits);
+  }
   static int LeadingZeros(std::uint64_t bits) {
     assert(bits != 0);
     return __builtin_clzll(bits);
@@ -301,8 +313,9 @@ struct TPortableWords : TByteWords {
   // lands where it belongs; a byte loaded twice is ORed onto itself). The bytes
   // past `length` are 0, no point. The point, found as the byte equal to '.'
   // (ZeroBytes), is taken out by moving the bytes after it down one place; the
-  // digits are then moved to the top of the word behind '0' bytes and read as eight
-  // digits, which refuses any other byte, a second point included.
+  // bytes after the digits are made '0' and the word is read as eight digits,
+  // which refuses any other byte, a second point included. The masks come from
+  // tables, as a shift by a variable count costs several operations on x86.
   static bool ReadPointedDigits(const char* p, int length, std::uint32_t& value, int& fraction) {
     assert(length >= 1 && length <= kMaxPointedBytes);
     constexpr int kHalf = kWordBytes / 2;
@@ -323,16 +336,15 @@ struct TPortableWords : TByteWords {
     int digits = length;
     fraction = 0;
     if (points != 0) {
-      const int point = LowestOne(ByteMask(points));
-      const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+      const int point = LowestOne64(points) / 8;
+      const std::uint64_t before = kBytesBelow[point];
       word = (word & before) | ((word >> 8) & ~before);
       --digits;
       fraction = digits - point;
       if (digits == 0) return false;
     }
-    const int filled = 8 * (kWordBytes - digits);
-    if (filled != 0) word = word << filled | kZeroCharacters >> (8 * kWordBytes - filled);
-    return ReadDigitWord(word, value);
+    fraction += kWordBytes - digits;
+    return ReadDigitWord(word | (kZeroCharacters & ~kBytesBelow[digits]), value);
   }
 
   // The two words before `end`, the bytes before the `count` made '0', are checked
@@ -353,6 +365,16 @@ struct TPortableWords : TByteWords {
  private:
   static constexpr int kWordBytes = sizeof(std::uint64_t);
   static constexpr std::size_t kBlockWords = kBlock / kWordBytes;
+  // kBytesBelow[n]: the n lowest bytes of a word set, the others clear.
+  static constexpr std::uint64_t kBytesBelow[kWordBytes + 1] = {0,
+                                                                0xFFu,
+                                                                0xFFFFu,
+                                                                0xFFFFFFu,
+                                                                0xFFFFFFFFu,
+                                                                0xFFFFFFFFFFu,
+                                                                0xFFFFFFFFFFFFu,
+                                                                0xFFFFFFFFFFFFFFu,
+                                                                0xFFFFFFFFFFFFFFFFu};
   static_assert(kBlock == kBlockWords * kWordBytes, "a block is whole words");
   // The high bit of a byte, and a word with 1 in each byte, (2^64 - 1) / 255.
   static constexpr int kHighBit = 7;

@@ -1,9 +1,12 @@
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "TARCGISFileTools.h"
 #include "TDescriptorBuffer.h"
+#include "TGridScanner.h"
 #include "TValueCountCommand.h"
 #include "TestSupport.h"
 
@@ -66,6 +69,75 @@ TEST(GridScannerRefill, TheCommandCountsTokensAcrossTheFileBufferBoundary) {
     ASSERT_EQ(TValueCountCommand::Run(2, argv, out, err), 0) << err.str();
     const std::string half = std::to_string(rows * columns / 2);
     EXPECT_EQ(out.str(), "-3 " + half + "\n12.5 " + half + "\n");
+  }
+}
+
+// A token as the scanner hands it out, with its place.
+struct TTaken {
+  std::string text;
+  long column;
+  long row;
+  bool operator==(const TTaken& other) const {
+    return text == other.text && column == other.column && row == other.row;
+  }
+};
+
+TEST(GridScannerRefill, TokensAreTakenAsAWhiteSpaceSplitTakesThem) {
+  // Random runs of tokens from one byte to many times the 16 bytes the scanner
+  // looks at for a token's end, and of white space of every kind, read through windows of many sizes, whole
+  // or from a cell on, up to a cell or to a stop at any byte: the tokens, their
+  // places and where the reading stops must be those of a plain split.
+  const char kSpaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
+  const long kColumns = 7;
+  std::mt19937_64 random(41);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string text;
+    std::vector<std::size_t> starts;
+    std::vector<std::string> tokens;
+    const int count = 1 + static_cast<int>(random() % 120);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t spaces = random() % 4 == 0 ? random() % 150 : 1 + random() % 2;
+      for (std::size_t k = 0; k < spaces || (i > 0 && k == 0); ++k) text += kSpaces[random() % sizeof kSpaces];
+      const std::size_t length = random() % 8 == 0 ? 1 + random() % 140 : 1 + random() % 9;
+      std::string token;
+      for (std::size_t k = 0; k < length; ++k) token += static_cast<char>('!' + random() % 90);
+      starts.push_back(text.size());
+      tokens.push_back(token);
+      text += token;
+    }
+    if (random() % 2) text += "\n";
+    const std::size_t steps[] = {5, 63, 64, 65, 200, text.size()};
+    const std::size_t step = steps[random() % (sizeof steps / sizeof steps[0])];
+    const long long first = random() % 3 == 0 ? static_cast<long long>(random() % count) : 0;
+    const long long last = random() % 3 == 0 ? first + static_cast<long long>(random() % (count - first + 1)) : count;
+    const long long stop = random() % 2 ? static_cast<long long>(random() % (text.size() + 1)) : TGridScanner::kNoStop;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ", window " << step << ", cells " << first << " to "
+                                      << last << ", stop " << stop);
+    // The scanner starts at the first token to read, as the readers place it.
+    const std::size_t from = first == 0 ? 0 : starts[static_cast<std::size_t>(first)];
+    TTrickleBuffer buffer(text.substr(from), step);
+    std::istream in(&buffer);
+    TGridScanner scanner(in);
+    std::vector<TTaken> taken;
+    const long long reached = scanner.ReadCellRange(
+        kColumns, first, last, stop - static_cast<long long>(from) < 0 ? 0 : stop - static_cast<long long>(from),
+        [&taken](const char* token, std::size_t length, TCellPlace place) {
+          taken.push_back({std::string(token, length), place.column, place.row});
+        });
+    std::vector<TTaken> expected;
+    long long cell = first;
+    for (; cell < last && static_cast<long long>(starts[static_cast<std::size_t>(cell)]) < stop; ++cell)
+      expected.push_back({tokens[static_cast<std::size_t>(cell)], static_cast<long>(cell % kColumns),
+                          static_cast<long>(cell / kColumns)});
+    ASSERT_EQ(reached, cell);
+    ASSERT_EQ(taken.size(), expected.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) ASSERT_TRUE(taken[i] == expected[i]) << "cell " << first + i;
+    // The scanner stands just after the last token read.
+    if (!expected.empty() && cell == last) {
+      const std::size_t end =
+          starts[static_cast<std::size_t>(cell - 1)] + tokens[static_cast<std::size_t>(cell - 1)].size();
+      ASSERT_EQ(scanner.Consumed(), static_cast<long long>(end - from));
+    }
   }
 }
 }  // namespace

@@ -247,7 +247,8 @@ TYPED_TEST(MachineWords, PointedDigitsAreReadAsByteByByte) {
   for (int i = 0; i < 200000; ++i) {
     const int length = 1 + i % TByteWords::kMaxPointedBytes;
     std::string text(static_cast<std::size_t>(length), '0');
-    for (char& c : text) c = i % 3 ? static_cast<char>('0' + random() % 10) : kPointedBytes[random() % sizeof kPointedBytes];
+    for (char& c : text)
+      c = i % 3 ? static_cast<char>('0' + random() % 10) : kPointedBytes[random() % sizeof kPointedBytes];
     if (i % 3 == 1) text[random() % text.size()] = '.';
     const std::string around = "..." + text + "...";
     const char* const at = around.data() + 3;
@@ -266,8 +267,11 @@ TYPED_TEST(MachineWords, PointedDigitsAreReadAsByteByByte) {
     if (!read) continue;
     ASSERT_EQ(twin, bytes) << text;
     ASSERT_EQ(twinFraction, bytesFraction) << text;
-    ASSERT_EQ(bytes, std::stoul(digits)) << text;
-    ASSERT_EQ(bytesFraction, point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1)) << text;
+    // Read as eight digits, zeros appended, over the matching power of ten.
+    const int padding = TByteWords::kMaxPointedBytes - static_cast<int>(digits.size());
+    ASSERT_EQ(bytes, std::stoul(digits + std::string(static_cast<std::size_t>(padding), '0'))) << text;
+    ASSERT_EQ(bytesFraction, padding + (point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1)))
+        << text;
   }
 }
 
