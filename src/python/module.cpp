@@ -51,6 +51,9 @@ constexpr long long kMinStretchCells = 1LL << 16;
 // Walks of this many values or more are walked on several threads, as
 // gridcensus's printer walks them (kSharedLinesFrom in TResultPrinter).
 constexpr std::size_t kSharedWalkFrom = std::size_t{1} << 18;
+// A walk looks for Ctrl-C after this many values: a millisecond or so of walking,
+// so the look (a read of the clock) costs nothing against it.
+constexpr std::size_t kValuesPerStopLook = std::size_t{1} << 16;
 // Between a file's name and a line number, and after them, as gridcensus writes.
 const char kLineSeparator = ':';
 const char* const kAfterName = ": ";
@@ -80,6 +83,25 @@ class TSignalCheck {
  private:
   std::chrono::steady_clock::time_point MbrLast = std::chrono::steady_clock::now();
 };
+
+// Thrown into the other tasks of a call when the caller's has stopped.
+struct TCancelled {};
+
+// Looks for Ctrl-C from task `task` of a TTaskGroup: task 0, on the caller's
+// thread, asks `signals` and tells the others through `stopped` when it stops;
+// the others stop (TCancelled) once it has.
+void LookForStop(unsigned task, TSignalCheck& signals, std::atomic<bool>& stopped) {
+  if (task != 0) {
+    if (stopped.load(std::memory_order_relaxed)) throw TCancelled{};
+    return;
+  }
+  try {
+    signals();
+  } catch (...) {
+    stopped = true;
+    throw;
+  }
+}
 
 // The errno that opening `name` meets now, to tell why the library could not;
 // 0 when it opens.
@@ -263,11 +285,12 @@ struct TLeftOut {
 };
 
 // Walks a census into a TCounted. A long walk is cut into stretches walked on
-// `threads` threads at once, as gridcensus's printer walks it; each writes its
-// values where an upper bound of the stretches before it ends, and the values are
-// then closed up in order (no move at all when the bounds are exact, as for
-// values that each part holds alone).
-TCounted Walk(TMergedCensus& census, unsigned threads, const TLeftOut& leftOut) {
+// `threads` threads at once, as gridcensus's printer walks it, looking for Ctrl-C
+// every kValuesPerStopLook values; each writes its values where an upper bound of
+// the stretches before it ends, and the values are then closed up in order (no
+// move at all when the bounds are exact, as for values that each part holds
+// alone).
+TCounted Walk(TMergedCensus& census, unsigned threads, const TLeftOut& leftOut, TSignalCheck& signals) {
   census.Finish();
   const std::size_t stretchCount = census.Items() < kSharedWalkFrom ? 1 : std::max(threads, 1u);
   const std::vector<TCellCensus::TStretch> stretches = census.Cut(stretchCount);
@@ -276,11 +299,17 @@ TCounted Walk(TMergedCensus& census, unsigned threads, const TLeftOut& leftOut) 
   TCounted counted(starts.back());
   if (!leftOut(std::nan(""))) counted.nanCount = census.NaNCount();
   std::vector<std::size_t> walked(stretches.size(), 0);
+  std::atomic<bool> stopped{false};
   TTaskGroup::Run(static_cast<unsigned>(stretches.size()), [&](unsigned i) {
     double* const values = counted.values.get() + starts[i];
     std::int64_t* const counts = counted.counts.get() + starts[i];
     std::size_t n = 0;
+    std::size_t untilLook = kValuesPerStopLook;
     census.WalkStretch(stretches[i], [&](double value, long count) {
+      if (--untilLook == 0) {
+        untilLook = kValuesPerStopLook;
+        LookForStop(i, signals, stopped);
+      }
       if (leftOut(value)) return;
       assert(n < starts[i + 1] - starts[i] && "a stretch's bound holds its values");
       values[n] = value;
@@ -315,7 +344,7 @@ py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, un
     if (paths.size() == 1) {
       const std::unique_ptr<TInputCensus> tile = open(paths.front());
       counted = std::make_unique<TCounted>(
-          Walk(tile->Census(), threads, TLeftOut{skipNoData, tile->HasNoData(), tile->NoData()}));
+          Walk(tile->Census(), threads, TLeftOut{skipNoData, tile->HasNoData(), tile->NoData()}, signals));
       return;
     }
     TTileCensus tiles(paths.size(), skipNoData, false);
@@ -361,13 +390,10 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
       AddRows(census.Part(0), block.data(), row, rows, h.ncols);
     }
     census.Part(0).Finish(threads);
-    counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}));
+    counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));
   });
   return std::move(*counted).ToPython();
 }
-
-// Thrown into the stretches of an array's census when the caller's has stopped.
-struct TCancelled {};
 
 // A C-contiguous two-dimensional array of one of NumPy's real types, counted in
 // stretches of rows on `threads` threads, each into a census of its own that
@@ -385,26 +411,16 @@ py::tuple CensusArray(const py::array& array, const py::object& nodata, bool ski
   std::unique_ptr<TCounted> counted;
   {
     py::gil_scoped_release release;
-    TMergedCensus census(
-        TMergedCensus::Bands(nrows, static_cast<long long>(nrows) * ncols, threads, kMinStretchCells));
+    TMergedCensus census(TMergedCensus::Bands(nrows, static_cast<long long>(nrows) * ncols, threads, kMinStretchCells));
     std::atomic<bool> stopped{false};
     census.CountBands(nrows, threads, [&](unsigned i, long first, long last, TCellCensus& part) {
       part.ExpectCells(static_cast<long long>(last - first) * ncols);
       for (long row = first; row < last; ++row) {
-        if (i == 0) {
-          try {
-            signals();
-          } catch (...) {
-            stopped = true;
-            throw;
-          }
-        } else if (stopped.load(std::memory_order_relaxed)) {
-          throw TCancelled{};
-        }
+        LookForStop(i, signals, stopped);
         AddRows(part, data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
       }
     });
-    counted = std::make_unique<TCounted>(Walk(census, threads, leftOut));
+    counted = std::make_unique<TCounted>(Walk(census, threads, leftOut, signals));
   }
   return std::move(*counted).ToPython();
 }
