@@ -158,11 +158,19 @@ class TValueCensus {
       const std::uint64_t spilled = *MbrSpill;
       return entry < spilled ? entry : spilled;
     }
-    // Takes every item of `key` (not kNoKey) and returns their count.
+    // Takes every item of `key` (not kNoKey) and returns their count. Whether a
+    // list holds the key is as likely as not when several censuses are merged, so
+    // the first item of each is taken without a branch (a conditional move and an
+    // add of 0 or 1); a further one is rare and its loop all but always exits at once.
     long Take(std::uint64_t key) {
-      long count = 0;
+      const bool entry = MbrEntry->key == key;
+      long count = entry ? MbrEntry->count : 0;
+      MbrEntry += entry;
       for (; MbrEntry->key == key; ++MbrEntry) count += MbrEntry->count;
       // The keys equal to one are all in one bucket.
+      const bool spilled = *MbrSpill == key;
+      count += spilled;
+      MbrSpill += spilled;
       for (; *MbrSpill == key; ++MbrSpill) ++count;
       if (*MbrSpill == kNoKey) NextBucket();
       return count;
