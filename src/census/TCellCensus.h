@@ -34,6 +34,17 @@ class TCellCensus {
     assert(MbrValues.Counting() && "nothing is added after Finish");
     if (!MbrDecimals.AddValue(value)) MbrValues.Add(value, place);
   }
+  // The cells of `rows` rows of `ncols` cells held row after row, of any type a
+  // double holds, as values: cell (row, column) at its place in a grid whose rows
+  // count from `firstRow`.
+  template <class T>
+  void AddRows(const T* cells, long firstRow, long rows, long ncols) {
+    for (long row = 0; row < rows; ++row) {
+      const T* const rowCells = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols);
+      for (long column = 0; column < ncols; ++column)
+        AddValue(static_cast<double>(rowCells[column]), TCellPlace{column, firstRow + row});
+    }
+  }
   // Reads the token by the rule, which throws for a token that is no cell value.
   void AddToken(const char* text, std::size_t length, TCellPlace place) {
     assert(MbrValues.Counting() && "nothing is added after Finish");

@@ -18,6 +18,8 @@
 #include "TOutputFile.h"
 #include "TTaskGroup.h"
 
+static_assert(TGridCells::kHardwareThreads == TTaskGroup::kHardwareThreads, "one count stands for the machine's");
+
 namespace {
 const char* const kRowsOutOfRange = "Rows are out of range in TGridCells::TReader::ReadRows";
 const char* const kReaderFailed = "The reader has failed in TGridCells::TReader::ReadRows";
@@ -114,10 +116,9 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
 }
 
 void TGridCells::TReader::ReadInParts(double* cells) {
-  const unsigned threads = MbrThreads == kHardwareThreads ? TTaskGroup::HardwareThreads() : MbrThreads;
   try {
     TGridFileCells::Read(MbrInput->Source(), MbrHeader, MbrCellsStart, MbrForm,
-                         TGridFileCells::TPartition::Automatic(threads), MbrOnRead, cells);
+                         TGridFileCells::TPartition::Automatic(TTaskGroup::Threads(MbrThreads)), MbrOnRead, cells);
   } catch (...) {
     MbrFailed = true;
     throw;

@@ -14,6 +14,9 @@
 #include "TMap.h"
 #include "TOrderedStretches.h"
 #include "TRoundTripFormatter.h"
+#include "TTaskGroup.h"
+
+static_assert(TGridWriter::kHardwareThreads == TTaskGroup::kHardwareThreads, "one count stands for the machine's");
 
 namespace {
 const int kCornerWidth = 8;
@@ -190,8 +193,7 @@ void TGridWriter::WriteRows(std::ostream& stream, const double* cells, long rows
           (digits >= TGeneralFormatter::kMinPrecision && digits <= TGeneralFormatter::kMaxPrecision)) &&
          "digits from %g's range");
   if (target == TTarget::OwnFile) {
-    FileRowsInStretches(stream, cells, rows, columns, separator, digits,
-                        threads == kHardwareThreads ? TTaskGroup::HardwareThreads() : threads);
+    FileRowsInStretches(stream, cells, rows, columns, separator, digits, TTaskGroup::Threads(threads));
   } else {
     TStreamRows writer(stream);
     Rows(writer, cells, rows, columns, separator);

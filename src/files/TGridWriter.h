@@ -38,8 +38,9 @@ class TGridWriter {
   // instead of kRoundTrip's; CallerStream takes kRoundTrip alone, meaning the
   // stream's own settings. A finite cell whose %.<digits>g text would read back
   // as infinite is written with kRoundTrip's text instead. For OwnFile, the rows
-  // are formatted on at most `threads` threads (or kHardwareThreads), the caller's among them, in
-  // stretches written in order: the bytes do not depend on the threads.
+  // are formatted on at most `threads` threads (or kHardwareThreads), the caller's
+  // among them, in stretches written in order: the bytes do not depend on the
+  // threads.
   static void WriteRows(std::ostream& stream, const double* cells, long rows, long columns, char separator,
                         TTarget target, int digits = kRoundTrip, unsigned threads = 1);
   // The same for a map's cells from row 0. Reads the cells only, so a map without

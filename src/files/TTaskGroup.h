@@ -49,6 +49,11 @@ class TTaskGroup {
     return threads > 0 ? threads : 1;
   }
 
+  // The count of threads that stands for HardwareThreads() where callers name one.
+  static constexpr unsigned kHardwareThreads = 0;
+  // `threads`, or HardwareThreads() for kHardwareThreads.
+  static unsigned Threads(unsigned threads) { return threads == kHardwareThreads ? HardwareThreads() : threads; }
+
  private:
   struct TJoin {
     std::vector<std::thread>& threads;

@@ -15,10 +15,8 @@ const long long kMinBandCells = 1LL << 19;
 void CountRows(const TMap& map, long first, long last, TCellCensus& census) {
   const long columns = map.GetXDim();
   census.ExpectCells(static_cast<long long>(last - first) * columns);
-  for (long row = first; row < last; ++row) {
-    const double* cells = map.MbrVecValues[static_cast<std::size_t>(row)].data();
-    for (long column = 0; column < columns; ++column) census.AddValue(cells[column], TCellPlace{column, row});
-  }
+  for (long row = first; row < last; ++row)
+    census.AddRows(map.MbrVecValues[static_cast<std::size_t>(row)].data(), row, 1, columns);
 }
 }  // namespace
 

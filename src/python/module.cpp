@@ -362,16 +362,6 @@ py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, un
   return std::move(*counted).ToPython();
 }
 
-// Counts cells given row by row from the northern row, each at its place.
-template <class T>
-void AddRows(TCellCensus& census, const T* cells, long firstRow, long rows, long ncols) {
-  for (long row = 0; row < rows; ++row) {
-    const T* rowCells = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols);
-    for (long column = 0; column < ncols; ++column)
-      census.AddValue(static_cast<double>(rowCells[column]), TCellPlace{column, firstRow + row});
-  }
-}
-
 // A file object's grid, read a block of rows at a time.
 py::tuple CensusSource(const py::object& source, const std::string& name, bool skipNoData, unsigned threads) {
   TSignalCheck signals;
@@ -387,7 +377,7 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
     for (long row = 0; row < h.nrows; row += kCensusRowBlock) {
       const long rows = std::min(kCensusRowBlock, h.nrows - row);
       opened.reader->ReadRows(block.data(), rows);
-      AddRows(census.Part(0), block.data(), row, rows, h.ncols);
+      census.Part(0).AddRows(block.data(), row, rows, h.ncols);
     }
     census.Part(0).Finish(threads);
     counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));
@@ -417,7 +407,7 @@ py::tuple CensusArray(const py::array& array, const py::object& nodata, bool ski
       part.ExpectCells(static_cast<long long>(last - first) * ncols);
       for (long row = first; row < last; ++row) {
         LookForStop(i, signals, stopped);
-        AddRows(part, data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
+        part.AddRows(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
       }
     });
     counted = std::make_unique<TCounted>(Walk(census, threads, leftOut, signals));

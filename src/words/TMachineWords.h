@@ -81,13 +81,7 @@ struct TByteWords {
   }
 
   // The index of the lowest bit set; `bits` must not be 0.
-  static int LowestOne(unsigned bits) {
-    assert(bits != 0);
-    int index = 0;
-    for (; (bits & 1u) == 0; bits >>= 1) ++index;
-    return index;
-  }
-  static int LowestOne64(std::uint64_t bits) {
+  static int LowestOne(std::uint64_t bits) {
     assert(bits != 0);
     int index = 0;
     for (; (bits & 1u) == 0; bits >>= 1) ++index;
@@ -243,11 +237,7 @@ struct TPortableWords : TByteWords {
 #if defined(__GNUC__)
   // GCC and Clang make these the machine's instruction, or a short sequence where
   // it has none.
-  static int LowestOne(unsigned bits) {
-    assert(bits != 0);
-    return __builtin_ctz(bits);
-  }
-  static int LowestOne64(std::uint64_t bits) {
+  static int LowestOne(std::uint64_t bits) {
     assert(bits != 0);
     return __builtin_ctzll(bits);
   }
@@ -336,7 +326,7 @@ struct TPortableWords : TByteWords {
     int digits = length;
     fraction = 0;
     if (points != 0) {
-      const int point = LowestOne64(points) / 8;
+      const int point = LowestOne(points) / 8;
       const std::uint64_t before = kBytesBelow[point];
       word = (word & before) | ((word >> 8) & ~before);
       --digits;

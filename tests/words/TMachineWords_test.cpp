@@ -138,6 +138,8 @@ TYPED_TEST(MachineWords, BitsAndWideProductsAreFoundAsBitByBit) {
     ASSERT_EQ(TypeParam::CountOnes(bits), TByteWords::CountOnes(bits)) << bits;
     const unsigned lowest = bits >> (random() % 32) | 1u << (random() % 32);
     ASSERT_EQ(TypeParam::LowestOne(lowest), TByteWords::LowestOne(lowest)) << lowest;
+    const std::uint64_t wide = random() >> (random() % 64) | std::uint64_t{1} << (random() % 64);
+    ASSERT_EQ(TypeParam::LowestOne(wide), TByteWords::LowestOne(wide)) << wide;
     const std::uint64_t leading = (random() | std::uint64_t{1} << 63) >> (random() % 64);
     ASSERT_EQ(TypeParam::LeadingZeros(leading), TByteWords::LeadingZeros(leading)) << leading;
     const std::uint64_t a = random() >> (random() % 64);
