@@ -117,7 +117,7 @@ TEST(GridFileCensus, PartsCutAnywhereCountAsOneReading) {
       const bool fewest = parts == 3 || parts == kMostParts;
       for (long long step : {1LL, 7LL, size / parts}) {
         if (!fewest && step != size / parts) continue;
-        for (long long first = 0; first <= size; first += fewest ? 9 : 23) {
+        for (long long first = 0; first <= size; first += fewest ? 2 : 7) {
           SCOPED_TRACE(std::to_string(parts) + " parts " + std::to_string(step) + " bytes apart from " +
                        std::to_string(first));
           ASSERT_EQ(Outcome(path, Cuts(first, parts, step)), whole);

@@ -242,8 +242,9 @@ TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
 
 TEST(GridcensusCommand, EveryThreadCountWritesTheSameBytes) {
   // A grid of 8 MB of cells and more is read in parts, one a thread; its many
-  // distinct values are written by the threads in turn. With a bad cell early and
-  // one late, every part fails, and the first in the file is the one reported.
+  // distinct values are written by the threads in turn. A bad cell late in the
+  // file fails the last part alone; with one early as well, every part fails,
+  // and the first in the file is the one reported.
   TempDir dir;
   const long ncols = 1000;
   const long nrows = 1300;
@@ -253,22 +254,23 @@ TEST(GridcensusCommand, EveryThreadCountWritesTheSameBytes) {
   const std::string header = "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
                              "\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
   ASSERT_GT(cells.size(), std::size_t{9} << 20);
-  std::string faults = cells;
-  faults.replace(faults.size() - 100, 1, "x");
-  faults.replace(1000, 1, "x");
-  struct Case {
-    std::string grid;
-    int status;
-  };
-  for (const Case& c :
-       {Case{dir.Write("good.asc", header + cells), 0}, Case{dir.Write("faults.asc", header + faults), 1}}) {
-    SCOPED_TRACE(c.grid);
-    const Outcome one = Census({"-j", "1", c.grid});
-    EXPECT_EQ(one.status, c.status) << one.err;
-    const Outcome many = Census({c.grid, "--threads", "8"});
-    EXPECT_EQ(many.status, one.status);
-    EXPECT_EQ(many.out, one.out);
-    EXPECT_EQ(many.err, one.err);
+  std::string late = cells;
+  late.replace(late.size() - 100, 1, "x");
+  std::string early = late;
+  early.replace(1000, 1, "x");
+  for (const std::string& grid : {dir.Write("good.asc", header + cells), dir.Write("late.asc", header + late),
+                                  dir.Write("early.asc", header + early)}) {
+    SCOPED_TRACE(grid);
+    const Outcome one = Census({"-j", "1", grid});
+    EXPECT_EQ(one.status, grid == dir.Path("good.asc") ? 0 : 1) << one.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-j", "2", grid}, std::vector<std::string>{grid, "--threads", "8"}}) {
+      SCOPED_TRACE(args[1]);
+      const Outcome many = Census(args);
+      EXPECT_EQ(many.status, one.status);
+      EXPECT_EQ(many.out, one.out);
+      EXPECT_EQ(many.err, one.err);
+    }
   }
 }
 
