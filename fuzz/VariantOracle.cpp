@@ -155,6 +155,7 @@ TVariantVerdict JudgeVariant(const std::string& bytes) {
 
   double value[kKeys] = {};
   long long keyLine[kKeys] = {};  // 0: not given
+  bool nullCells = false;         // the no-data value was the word "null"
   // Faults of values already read that a reader may check as it goes or at the end.
   std::vector<long long> valueFaults;
   const auto valueFault = [&](TKey key, double v) {
@@ -206,7 +207,13 @@ TVariantVerdict JudgeVariant(const std::string& bytes) {
     const TToken& v = tokens[i + 1];
     if (v.text.size() > kLongestToken) return headerFault(v.line, "a header value over the length limit");
     double number;
-    if (!ReadNumber(v.text, number)) return headerFault(v.line, "a header value that is not a number");
+    if (key == kNoData && Lowered(v.text) == "null") {
+      // A grid that writes its no-data cells as "null": those read as NaN.
+      number = std::numeric_limits<double>::quiet_NaN();
+      nullCells = true;
+    } else if (!ReadNumber(v.text, number)) {
+      return headerFault(v.line, "a header value that is not a number");
+    }
     if (key != kNoData && !std::isfinite(number)) return headerFault(v.line, "a header value that is not finite");
     value[key] = number;
     keyLine[key] = t.line;
@@ -285,7 +292,9 @@ TVariantVerdict JudgeVariant(const std::string& bytes) {
       return v;
     }
     double number;
-    if (!ReadNumber(tokens[at].text, number)) {
+    if (nullCells && Lowered(tokens[at].text) == "null") {
+      number = std::numeric_limits<double>::quiet_NaN();
+    } else if (!ReadNumber(tokens[at].text, number)) {
       TVariantVerdict v = cellFault(TVariantVerdict::kCellFault, tokens[at].line, "a cell that is not a number");
       v.cell = k;
       return v;

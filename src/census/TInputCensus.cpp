@@ -29,7 +29,7 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
   const long long cellsStart = start.cellsStart;
   const TGridHeader& layout = MbrHeader;
   MbrCells = layout.Cells();
-  const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule();
+  const TCellRule& rule = strict ? TCellRule::Strict() : TLenientCellRule::Rule(layout.nullCells);
   if (MbrCells != 0 && input.IsPlainRegularFile()) {
     // Read again through the same opening, in parts for a large file. The line of
     // a fault is told by counting line ends up to it.

@@ -1,12 +1,11 @@
 #include "TLenientCellRule.h"
 
-#include "TGridDialect.h"
-
 double TLenientCellRule::Parse(const char* text, std::size_t length, TCellPlace place) const {
-  return TGridDialect::ParseCell(text, length, place);
+  return MbrParse(text, length, place);
 }
 
-const TLenientCellRule& TLenientCellRule::Rule() {
-  static const TLenientCellRule rule;
-  return rule;
+const TLenientCellRule& TLenientCellRule::Rule(bool nullCells) {
+  static const TLenientCellRule rule(TGridDialect::ParseCell);
+  static const TLenientCellRule nullRule(TGridDialect::ParseCellOrNull);
+  return nullCells ? nullRule : rule;
 }

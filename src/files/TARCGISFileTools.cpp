@@ -108,7 +108,7 @@ std::unique_ptr<TMap> LoadVariant(std::istream& stream) {
   TGridScanner scanner(stream);
   // The header's reading took the first cell's token; the others follow.
   const long long first = firstCell.token.empty() || h.Cells() == 0 ? 0 : 1;
-  return ReadMap(scanner, h, first, TGridDialect::ParseCell, firstCell.token);
+  return ReadMap(scanner, h, first, TGridDialect::CellRule(h), firstCell.token);
 }
 
 // Loads a map and turns a fault of the text into the reader's message, which a

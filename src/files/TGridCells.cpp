@@ -96,10 +96,10 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
   try {
     // The reading of a variant header took the first cell's token.
     if (variants && first == 0 && !MbrFirstCell.empty()) {
-      *out++ = TGridDialect::ParseCell(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
+      *out++ = TGridDialect::CellRule(MbrHeader)(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
       cell = 1;
     }
-    const auto parse = variants ? TGridDialect::ParseCell : TGridScanner::ParseCell;
+    const auto parse = variants ? TGridDialect::CellRule(MbrHeader) : TGridScanner::ParseCell;
     MbrScanner->ReadCellRange(ncols, cell, last, TGridScanner::kNoStop,
                               [&out, parse](const char* text, std::size_t length, TCellPlace place) {
                                 *out++ = parse(text, length, place);

@@ -134,6 +134,10 @@ class THeaderTokens {
 // non-finite values: where a key is due, such a token starts the cells, which
 // the cell rule reads ("nan", "inf") or refuses ("null"), never an unknown key.
 const char* const kMissingCellWords[] = {"null", "na", "n/a", "none"};
+// The no-data value of a grid that writes its no-data cells as this word.
+const char* const kNullWord = "null";
+
+bool IsNullWord(const char* text, std::size_t length) { return TRules::SameWord(text, length, kNullWord); }
 const char* const kNonFiniteWordStarts[] = {"nan", "inf"};
 
 // A token that starts as a number does, or is one, or spells a missing or
@@ -226,6 +230,10 @@ double TGridDialect::ParseCell(const char* text, std::size_t length, TCellPlace 
   return TGridScanner::ParseCell(text, length, place);
 }
 
+double TGridDialect::ParseCellOrNull(const char* text, std::size_t length, TCellPlace place) {
+  return IsNullWord(text, length) ? std::numeric_limits<double>::quiet_NaN() : ParseCell(text, length, place);
+}
+
 TGridHeader TGridDialect::ReadHeader(std::streambuf& in, TFirstCell& firstCell) {
   THeaderTokens tokens(in);
   TValues v;
@@ -261,8 +269,12 @@ TGridHeader TGridDialect::ReadHeader(std::streambuf& in, TFirstCell& firstCell) 
     // The value stands on its key's line: the next line may already hold cells.
     if (!tokens.MoreOnLine()) ThrowFault(TGridFault::TKind::KeyWithoutValue, keyLine, token, KeyName(key));
     tokens.Next(token, firstOnLine);
-    if (!ReadNumber(token.data(), token.size(), v.value[k]))
+    if (key == TKey::NoData && IsNullWord(token.data(), token.size())) {
+      v.value[k] = std::numeric_limits<double>::quiet_NaN();
+      header.nullCells = true;
+    } else if (!ReadNumber(token.data(), token.size(), v.value[k])) {
       ThrowFault(TGridFault::TKind::ValueNotANumber, tokens.Line(), token, KeyName(key));
+    }
     if (key != TKey::NoData && !std::isfinite(v.value[k]))
       ThrowFault(TGridFault::TKind::ValueNotFinite, tokens.Line(), token, KeyName(key));
     v.line[k] = keyLine;

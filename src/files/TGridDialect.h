@@ -22,7 +22,9 @@
 // line is refused, since the next line may hold cells. Required: ncols and nrows
 // as whole numbers, and the cell size as cellsize, dx and dy, or xcellsize and
 // ycellsize, each finite and above 0. Optional: xllcorner or xllcenter, yllcorner
-// or yllcenter, nodata_value or nodata. A UTF-8 byte-order mark is skipped; the
+// or yllcenter, nodata_value or nodata; the no-data value "null" (in any letter
+// case) reads as NaN, and so do the cells written "null" in that grid alone. A
+// UTF-8 byte-order mark is skipped; the
 // bytes of a partial one start the first token, which is refused.
 class TGridDialect {
  public:
@@ -50,4 +52,14 @@ class TGridDialect {
   // Reads a cell token with ReadNumber or throws the TGridFault of a cell that is
   // not a number, naming the token and its place.
   static double ParseCell(const char* text, std::size_t length, TCellPlace place);
+
+  // The same, with the word "null" (in any letter case) read as NaN: the cell
+  // rule of a grid whose no-data value is "null".
+  static double ParseCellOrNull(const char* text, std::size_t length, TCellPlace place);
+
+  // A rule that reads a cell token or throws, as the two above.
+  using TCellParse = double (*)(const char* text, std::size_t length, TCellPlace place);
+  // The cell rule of a grid of this header: ParseCellOrNull where the no-data
+  // value was given as "null", ParseCell otherwise.
+  static TCellParse CellRule(const TGridHeader& header) { return header.nullCells ? ParseCellOrNull : ParseCell; }
 };

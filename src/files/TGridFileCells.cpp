@@ -27,8 +27,10 @@ long long ReadPart(TGridFileParts::TPart& part, double* cells) {
 void TGridFileCells::Read(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
                           TGridCells::THeaderForm form, const TPartition& partition,
                           const std::function<void(unsigned long long)>& onRead, double* cells) {
-  const auto readPart = form == TGridCells::THeaderForm::Variants ? ReadPart<TGridDialect::ParseCell>
-                                                                  : ReadPart<TGridScanner::ParseCell>;
+  const bool variants = form == TGridCells::THeaderForm::Variants;
+  const auto readPart = !variants          ? ReadPart<TGridScanner::ParseCell>
+                        : header.nullCells ? ReadPart<TGridDialect::ParseCellOrNull>
+                                           : ReadPart<TGridDialect::ParseCell>;
   try {
     TGridFileParts parts(file, header, cellsStart, partition);
     parts.ReadAll(onRead, [cells, readPart](std::size_t, TGridFileParts::TPart& part) { return readPart(part, cells); });

@@ -26,6 +26,9 @@ struct TGridHeader {
   bool xCentred = false;
   bool yCentred = false;
   bool twoSides = false;
+  // As read: the no-data value was given as the word "null", the word its no-data
+  // cells are then written as; it reads as NaN, and so do those cells.
+  bool nullCells = false;
   // The lines of the ncols and nrows keys, from 1; 0 where the reader does not
   // count lines.
   long long ncolsLine = 0;

@@ -179,6 +179,17 @@ TEST(GridcensusCommand, CountsSeveralFilesAsOneGridOfTiles) {
   EXPECT_EQ(o.out, "-0 2 50 2\n5 1 25 4\nnan 1 25 1\n");
 }
 
+TEST(GridcensusCommand, NullCellsOfANullNoDataValueAreNaN) {
+  TempDir dir;
+  const std::string grid =
+      dir.Write("null.asc", "ncols 3\nnrows 2\ncellsize 1\nNODATA_value null\nnull 2 NULL\n2 nan -1\n");
+  EXPECT_EQ(Census({grid}).out, "-1 1\n2 2\nnan 3\n");
+  EXPECT_EQ(Census({"-n", grid}).out, "-1 1\n2 2\n");
+  const Outcome o = Shell(std::string("gzip -c ") + grid + " | " + GRIDCENSUS_EXE + " -n", dir);
+  EXPECT_EQ(o.out, "-1 1\n2 2\n");
+  EXPECT_EQ(o.err, "");
+}
+
 TEST(GridcensusCommand, EachFaultIsOneLineNamingTheFileAndLine) {
   TempDir dir;
   const std::string missing = dir.Path("missing.asc");

@@ -65,6 +65,12 @@ TEST(LoadARCGISFileVariant, ReadsSpecialValuesAndDefaultsTheMissingKeys) {
   EXPECT_EQ(map->GetNoData(), -9999);
   EXPECT_EQ(map->GetXAxisInterval()->GetPoint(0)->GetX(), 0);
   EXPECT_EQ(map->GetYAxisInterval()->GetPoint(1)->GetY(), 0);
+
+  // A no-data value written "null", and the cells written so, are NaN.
+  const TMapPtr nulls = Variant("ncols 2\nnrows 1\ncellsize 2\nNODATA_value null\nnull 7\n");
+  EXPECT_TRUE(std::isnan(nulls->GetNoData()));
+  EXPECT_TRUE(std::isnan(nulls->GetPointVal(0, 0)));
+  EXPECT_EQ(nulls->GetPointVal(1, 0), 7);
 }
 
 TEST(LoadARCGISFileVariant, RefusesWhatAMapCannotHoldAndMalformedText) {

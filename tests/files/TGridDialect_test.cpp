@@ -160,6 +160,32 @@ TEST(GridDialect, AWordOfAMissingOrNonFiniteValueStartsTheCellsNeverAKey) {
   }
 }
 
+// A grid may write its no-data cells as the word "null" and say so in its header:
+// that value and those cells read as NaN, in that grid alone.
+TEST(GridDialect, ANullNoDataValueMakesNullCellsNaN) {
+  for (const char* word : {"null", "NULL", "Null"}) {
+    SCOPED_TRACE(word);
+    const TRead read = Read(std::string("ncols 2\nnrows 1\ncellsize 1\nNODATA_value ") + word + "\nnull 5\n");
+    EXPECT_TRUE(read.header.hasNoData);
+    EXPECT_TRUE(std::isnan(read.header.nodata));
+    EXPECT_TRUE(read.header.nullCells);
+    EXPECT_EQ(read.first.token, "null");
+    const TGridDialect::TCellParse rule = TGridDialect::CellRule(read.header);
+    EXPECT_TRUE(std::isnan(rule(word, std::string(word).size(), TCellPlace{})));
+    EXPECT_EQ(rule("-2.5", 4, TCellPlace{}), -2.5);
+    EXPECT_THROWS_TEXT(rule("na", 2, TCellPlace{1, 0}),
+                       "File format error: cell value \"na\" at row 1, column 2 is not a number");
+  }
+  const TRead plain = Read("ncols 1\nnrows 1\ncellsize 1\nNODATA_value -9999\nnull\n");
+  EXPECT_FALSE(plain.header.nullCells);
+  EXPECT_THROWS_TEXT(TGridDialect::CellRule(plain.header)("null", 4, TCellPlace{}),
+                     "File format error: cell value \"null\" at row 1, column 1 is not a number");
+  // Only the no-data value may be the word; not any other key, nor another word.
+  EXPECT_EQ(Fault("ncols 1\nnrows 1\ncellsize null\n"), "3: the value \"null\" of cellsize is not a number");
+  EXPECT_EQ(Fault("ncols 1\nnrows 1\ncellsize 1\nnodata none\n"),
+            "4: the value \"none\" of nodata_value is not a number");
+}
+
 TEST(GridDialect, ReadsEveryCellFormOfTheStrictRuleAndTheSpecialValues) {
   struct Case {
     const char* text;

@@ -66,40 +66,45 @@ std::string InParts(const std::string& path, const std::string& header, TForm fo
 TEST(GridFileCells, PartsCutAnywhereReadAsAReadingFromTheFront) {
   TempDir dir;
   const std::string header = "ncols 6\nnrows 4\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
+  const std::string nullHeader = "ncols 6\nnrows 4\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value null\n";
   const std::string rows = "1 2.5 -0 3e2 -9999 0.1\r\n7 8 9 10 11 12\n13\t14 15 16 17 18\n19 20 21 22 23 ";
   struct Case {
     const char* name;
     std::string cells;
     TForm form;
+    const std::string* header;
   };
   const Case cases[] = {
-      {"good cells", rows + "24\n", TForm::Canonical},
-      {"good cells and trailing tokens", rows + "24 25 x\n", TForm::Variants},
-      {"nan and inf of the variants", "nan " + rows.substr(2) + "-inf\n", TForm::Variants},
-      {"nan in the canonical form", "1 nan" + rows.substr(5) + "24\n", TForm::Canonical},
-      {"a bad first cell", "1x" + rows.substr(1) + "24\n", TForm::Variants},
-      {"a bad cell early", "1 2,5" + rows.substr(5) + "24\n", TForm::Canonical},
-      {"a bad cell late", rows + "2x4\n", TForm::Variants},
-      {"bad cells early and late", "1 2,5" + rows.substr(5) + "2x4\n", TForm::Variants},
-      {"an early end", rows + "\n\n", TForm::Variants},
-      {"an early end, canonical", rows, TForm::Canonical},
+      {"good cells", rows + "24\n", TForm::Canonical, &header},
+      {"good cells and trailing tokens", rows + "24 25 x\n", TForm::Variants, &header},
+      {"nan and inf of the variants", "nan " + rows.substr(2) + "-inf\n", TForm::Variants, &header},
+      {"nan in the canonical form", "1 nan" + rows.substr(5) + "24\n", TForm::Canonical, &header},
+      {"a bad first cell", "1x" + rows.substr(1) + "24\n", TForm::Variants, &header},
+      {"a bad cell early", "1 2,5" + rows.substr(5) + "24\n", TForm::Canonical, &header},
+      {"a bad cell late", rows + "2x4\n", TForm::Variants, &header},
+      {"bad cells early and late", "1 2,5" + rows.substr(5) + "2x4\n", TForm::Variants, &header},
+      {"an early end", rows + "\n\n", TForm::Variants, &header},
+      {"an early end, canonical", rows, TForm::Canonical, &header},
+      {"null cells of a grid whose no-data value is null", "null " + rows.substr(2) + "NULL\n", TForm::Variants,
+       &nullHeader},
+      {"null cells of any other grid", "1 null" + rows.substr(5) + "24\n", TForm::Variants, &header},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = header + c.cells;
+    const std::string text = *c.header + c.cells;
     const std::string path = dir.Write("grid.asc", text);
     const std::string expected = FromTheFront(text, c.form);
-    const long long start = static_cast<long long>(header.size());
+    const long long start = static_cast<long long>(c.header->size());
     const long long size = static_cast<long long>(text.size());
     for (long long parts = 1; parts <= kMostParts; ++parts) {
       std::vector<long long> even;
       for (long long i = 1; i < parts; ++i) even.push_back(start + (size - start) * i / parts);
       SCOPED_TRACE(std::to_string(parts) + " even parts");
-      EXPECT_EQ(InParts(path, header, c.form, TPartition::At(even)), expected);
+      EXPECT_EQ(InParts(path, *c.header, c.form, TPartition::At(even)), expected);
     }
     for (long long split = start; split <= size; ++split) {
       SCOPED_TRACE(split);
-      ASSERT_EQ(InParts(path, header, c.form, TPartition::At({split})), expected);
+      ASSERT_EQ(InParts(path, *c.header, c.form, TPartition::At({split})), expected);
     }
   }
 }

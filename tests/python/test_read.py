@@ -66,6 +66,20 @@ def test_no_nodata_and_unequal_sides(write_text):
     assert not gt.read(write_text("plain.asc", "ncols 1\nnrows 1\ncellsize 1\n7\n"), masked=True).data.mask.any()
 
 
+def test_null_nodata_cells_are_gdals_nodata_cells(write_text):
+    # GDAL gives such a grid a no-data value of its own; the cells it masks are
+    # the NaN cells here, and the others read alike.
+    path = write_text("null.asc", "ncols 3\nnrows 2\ncellsize 1\nNODATA_value null\nnull 2 null\n4 null 6\n")
+    data, nodata, _ = gdal_grid(path)
+    grid = gt.read(path, masked=True)
+    assert np.isnan(grid.nodata)
+    np.testing.assert_array_equal(grid.data.mask, data == nodata)
+    np.testing.assert_array_equal(grid.data.compressed(), data[data != nodata])
+    census = gt.census(path, skip_nodata=True)
+    assert census.values.tolist() == [2.0, 4.0, 6.0] and census.nan_count == 0
+    assert gt.census(path).nan_count == 3
+
+
 def test_strict_reads_only_the_canonical_header(write_text):
     path = write_text("centred.asc", GRID)
     with pytest.raises(gt.GridFormatError):
