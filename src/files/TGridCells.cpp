@@ -1,5 +1,6 @@
 #include "TGridCells.h"
 
+#include <cmath>
 #include <istream>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,8 @@ namespace {
 const char* const kRowsOutOfRange = "Rows are out of range in TGridCells::TReader::ReadRows";
 const char* const kReaderFailed = "The reader has failed in TGridCells::TReader::ReadRows";
 const char* const kUnequalCellSides = "Cell sides differ in TGridCells::Write";
+const char* const kCellSizeNotPositive = "The cell size is not finite and above 0 in TGridCells::Write";
+const char* const kCornerNotFinite = "The corner is not finite in TGridCells::Write";
 const char* const kDigitsOutOfRange = "Digits are out of range in TGridCells::Write";
 const char kValueSeparator = ' ';
 }  // namespace
@@ -127,6 +130,9 @@ void TGridCells::TReader::ReadInParts(double* cells) {
 
 void TGridCells::Write(const TGridHeader& header, const double* cells, const std::string& fileName, int digits) {
   if (!header.SquareCells()) throw kUnequalCellSides;
+  // What a reader refuses is not written: it would not read back.
+  if (!(std::isfinite(header.dx) && header.dx > 0)) throw kCellSizeNotPositive;
+  if (!std::isfinite(header.xllcorner) || !std::isfinite(header.yllcorner)) throw kCornerNotFinite;
   if (digits != kRoundTrip && (digits < TGeneralFormatter::kMinPrecision || digits > TGeneralFormatter::kMaxPrecision))
     throw kDigitsOutOfRange;
   TGridHeader written = header;

@@ -117,8 +117,10 @@ class TGridCells {
   // written with the fewest significant digits, six or more, that read back bit
   // for bit (kRoundTrip), or as printf's %.<digits>g for `digits` from 1 to 17. A
   // header without a no-data value is written with -9999. Throws "Cell sides
-  // differ in TGridCells::Write" for a header whose dx and dy differ and "Digits
-  // are out of range in TGridCells::Write" before anything is written, the
+  // differ in TGridCells::Write" for a header whose dx and dy differ, "The cell
+  // size is not finite and above 0 in TGridCells::Write", "The corner is not
+  // finite in TGridCells::Write" (no reader would read such a header back) and
+  // "Digits are out of range in TGridCells::Write" before anything is written, the
   // std::string "Unable to open file " + name, and "Unable to write file " + name
   // for a failed write or close.
   static constexpr int kRoundTrip = 0;

@@ -229,5 +229,20 @@ TEST(GridCells, WritesWhatReadsBack) {
   header.dy = header.dx;
   EXPECT_THROWS_TEXT(TGridCells::Write(header, cells.data(), dir.Path("digits.asc"), 18),
                      "Digits are out of range in TGridCells::Write");
+  // A header no reader reads back is not written.
+  for (double size : {0.0, -1.0, double{INFINITY}, double{NAN}}) {
+    TGridHeader unreadable = header;
+    unreadable.dx = unreadable.dy = size;
+    EXPECT_THROWS_TEXT(TGridCells::Write(unreadable, cells.data(), dir.Path("size.asc")),
+                       "The cell size is not finite and above 0 in TGridCells::Write");
+  }
+  for (double corner : {double{INFINITY}, -double{INFINITY}, double{NAN}}) {
+    TGridHeader unreadable = header;
+    unreadable.yllcorner = corner;
+    EXPECT_THROWS_TEXT(TGridCells::Write(unreadable, cells.data(), dir.Path("corner.asc")),
+                       "The corner is not finite in TGridCells::Write");
+  }
+  EXPECT_FALSE(std::ifstream(dir.Path("size.asc")).good());
+  EXPECT_FALSE(std::ifstream(dir.Path("corner.asc")).good());
 }
 }  // namespace

@@ -57,3 +57,19 @@ def test_unequal_sides_are_refused(tmp_path):
     source.write_text("ncols 1\nnrows 1\ndx 1\ndy 2\n5\n")
     with pytest.raises(ValueError):
         gt.write(tmp_path / "out.asc", gt.read(source))
+
+
+@pytest.mark.parametrize("placement", [{"cellsize": 0}, {"cellsize": -2.0}, {"cellsize": float("nan")},
+                                       {"cellsize": float("inf")}, {"xllcorner": float("inf")},
+                                       {"yllcorner": float("nan")}])
+def test_a_placement_no_reader_reads_back_is_refused(tmp_path, placement):
+    with pytest.raises(ValueError, match=next(iter(placement))):
+        gt.Grid(np.ones((1, 1)), **placement)
+    # A header changed after the grid was made is checked again when written.
+    grid = gt.Grid(np.ones((1, 1)))
+    for name, value in placement.items():
+        for field in ("dx", "dy") if name == "cellsize" else (name,):
+            setattr(grid.header, field, float(value))
+    with pytest.raises(ValueError):
+        gt.write(tmp_path / "out.asc", grid)
+    assert not (tmp_path / "out.asc").exists()

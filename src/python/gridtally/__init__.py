@@ -12,6 +12,7 @@ The GIL is released while grids are read, counted and written; Ctrl-C stops a
 long call and raises KeyboardInterrupt.
 """
 
+import math
 import numbers
 import os
 
@@ -73,6 +74,18 @@ class Header:
         return f"Header({fields})"
 
 
+def _check_placement(header, sizes=("dx", "dy")):
+    """Refuses a cell size or corner that no reader of the format reads back;
+    ``sizes`` names the header's sizes as the caller gave them."""
+    for name, size in zip(sizes, (header.dx, header.dy)):
+        if not (math.isfinite(size) and size > 0):
+            raise ValueError(f"{name} must be finite and above 0, not {size!r}")
+    for name in ("xllcorner", "yllcorner"):
+        corner = getattr(header, name)
+        if not math.isfinite(corner):
+            raise ValueError(f"{name} must be finite, not {corner!r}")
+
+
 def _same(a, b):
     """Equal, NaN equal to NaN (a no-data value may be NaN)."""
     if isinstance(a, float) and isinstance(b, float) and a != a and b != b:
@@ -96,6 +109,7 @@ class Grid:
             raise ValueError(f"a grid's data has two dimensions (nrows, ncols), not {array.ndim}")
         self.data = array
         self.header = Header(array.shape[1], array.shape[0], xllcorner, yllcorner, cellsize, cellsize, nodata)
+        _check_placement(self.header, ("cellsize", "cellsize"))
 
     @classmethod
     def _from_file(cls, data, header):
@@ -267,6 +281,7 @@ def write(path, grid, *, digits=None):
     if not isinstance(grid, Grid):
         raise TypeError(f"a gridtally.Grid is needed, not {type(grid).__name__}")
     h = grid.header
+    _check_placement(h)
     if h.dx != h.dy:
         raise ValueError(f"the grid's cells are not square (dx {h.dx!r}, dy {h.dy!r}): the layout has one cellsize")
     if digits is None:
