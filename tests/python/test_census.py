@@ -50,6 +50,7 @@ ARRAYS = {
     "int64": rng.integers(-5, 5, size=(9, 11)),
     "float32 with NaN": np.where(rng.random((40, 50)) < 0.1, np.nan, rng.random((40, 50))).astype(np.float32),
     "all distinct": rng.random((100, 100)),
+    "long double": (rng.random((10, 12)) * 1000).astype(np.longdouble),
     "+0 first column by column, -0 first row by row": np.array([[1, -0.0], [0.0, 1]]),
     "-0 first column by column": np.array([[-0.0, 0.0], [0.0, 2]]),
     "one row": np.array([3.0, -0.0, 0.0, np.inf, -np.inf, np.nan]),

@@ -232,8 +232,9 @@ def _threads(threads):
 def census(source, *, skip_nodata=False, threads=None):
     """Counts the cells of each distinct value of ``source``: a path or binary file
     object as for read(), a list of paths (the tiles of one grid, counted as
-    gridcensus counts them), a numpy array of any real dtype, or a Grid. NaN cells
-    are counted apart; ``skip_nodata=True`` leaves out the no-data cells (for an
+    gridcensus counts them), a numpy array of any real dtype, or a Grid. Values are
+    counted as the float64 they convert to (an integer beyond 2**53 or a long double
+    may share one with its neighbours). NaN cells are counted apart; ``skip_nodata=True`` leaves out the no-data cells (for an
     array there are none). ``threads`` bounds the threads used (all the machine
     runs at once by default)."""
     threads = _threads(threads)
@@ -262,6 +263,8 @@ def _census_array(array, nodata, skip, threads):
     if not (np.issubdtype(array.dtype, np.floating) or np.issubdtype(array.dtype, np.integer)
             or array.dtype == np.bool_):
         raise TypeError(f"an array of real numbers is needed, not {array.dtype}")
+    if array.dtype.itemsize > np.dtype(np.float64).itemsize:
+        array = array.astype(np.float64)  # long double: counted as the doubles it rounds to
     if array.ndim != 2:
         array = array.reshape(1, -1) if array.ndim < 2 else array.reshape(-1, array.shape[-1])
     return _core.census_array(np.ascontiguousarray(array), nodata, skip, threads)
