@@ -9,12 +9,12 @@ TTokenCensus* TCellCensus::MakeTokens() {
   return MbrTokens.get();
 }
 
-void TCellCensus::Finish(unsigned threads) {
+void TCellCensus::Finish(unsigned threads, const TKeyBuckets::TStep& step) {
   if (!MbrValues.Counting()) return;
   MbrDecimals.Finish(MbrValues);
   if (MbrTokens) {
     MbrTokens->Finish();
     MbrTokens.reset();
   }
-  MbrValues.Sort(threads);
+  MbrValues.Sort(threads, step);
 }

@@ -56,8 +56,9 @@ class TCellCensus {
   // Ends the counting and sorts what was counted, a long list on at most
   // `threads` threads, the caller's among them (a census counted on a thread of
   // its own is sorted there). Done by the walks when not done before. Nothing may
-  // be added after.
-  void Finish(unsigned threads = 1);
+  // be added after. `step`, when given, is called on the caller's thread between
+  // pieces of the sort (TValueCensus::Sort): a throw from it stops the sort.
+  void Finish(unsigned threads = 1, const TKeyBuckets::TStep& step = nullptr);
 
   // The NaN cells, which have no place in the order and are left out of the walks.
   long NaNCount() const { return MbrValues.NaNCount(); }

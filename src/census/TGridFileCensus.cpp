@@ -45,14 +45,15 @@ void TGridFileCensus::Count(TGridFileParts& parts, const std::function<void(unsi
   if (count == 1) {
     const std::unique_ptr<TGridFileParts::TPart> whole = parts.Open(0, onRead);
     CountPart(*whole, cells, Part(0));
-    Part(0).Finish(std::max(threads, 1u));
+    // The sort after the reading looks for a stop as the reading does.
+    Part(0).Finish(std::max(threads, 1u), [&whole] { whole->ReportRead(); });
     return;
   }
 
   SetParts(count);
   parts.ReadAll(onRead, [this, cells](std::size_t index, TGridFileParts::TPart& part) {
     const long long reached = CountPart(part, cells, Part(index));
-    Part(index).Finish();
+    Part(index).Finish(1, [&part] { part.ReportRead(); });
     return reached;
   });
 }

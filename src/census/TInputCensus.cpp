@@ -62,8 +62,11 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
       first = 1;
     }
     scanner->ReadCellRange(layout.ncols, first, MbrCells, TGridScanner::kNoStop, count);
-    // Tokens held by their text are counted now, NaN among them.
-    values.Finish(threads);
+    // Tokens held by their text are counted now, NaN among them; the sort looks
+    // for a stop as the reading does.
+    values.Finish(threads, [&input, &onRead] {
+      if (onRead) onRead(static_cast<unsigned long long>(input.StoredBytesRead()));
+    });
   } catch (TGridFault& fault) {
     if (strict) throw;
     scanner.reset();  // leaves the buffer at the scanner's place

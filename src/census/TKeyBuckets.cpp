@@ -132,7 +132,7 @@ std::size_t TKeyBuckets::Size() const {
   return size + MbrQueued;
 }
 
-void TKeyBuckets::Sort(unsigned threads) {
+void TKeyBuckets::Sort(unsigned threads, const TStep& step) {
   WriteStaged();
   std::size_t order[kBuckets];
   for (std::size_t b = 0; b < kBuckets; ++b) order[b] = b;
@@ -142,7 +142,10 @@ void TKeyBuckets::Sort(unsigned threads) {
   };
   if (threads < 2) {
     TKeySort::TScratch<std::uint64_t> scratch;
-    for (std::size_t b = 0; b < kBuckets; ++b) sortBucket(b, scratch);
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      if (step) step();
+      sortBucket(b, scratch);
+    }
     return MarkEnds();
   }
   // Largest first. A sample unlike the keys (values that drift through the grid)
@@ -155,13 +158,26 @@ void TKeyBuckets::Sort(unsigned threads) {
   for (; start < kBuckets && MbrBuckets[order[start]].size >= TKeySort::kParallelFrom &&
          MbrBuckets[order[start]].size * kLargeShare > size;
        ++start) {
+    if (step) step();
     const TBucket& large = MbrBuckets[order[start]];
     TKeySort::Sort(large.keys.get(), large.size, TIdentity(), threads);
   }
   std::atomic<std::size_t> next{start};
-  TTaskGroup::Run(threads, [&](unsigned) {
+  TTaskGroup::Run(threads, [&](unsigned task) {
     TKeySort::TScratch<std::uint64_t> scratch;
-    for (std::size_t i; (i = next.fetch_add(1)) < kBuckets;) sortBucket(order[i], scratch);
+    for (;;) {
+      if (task == 0 && step) {
+        try {
+          step();
+        } catch (...) {
+          next = kBuckets;  // the other threads take no further bucket
+          throw;
+        }
+      }
+      const std::size_t i = next.fetch_add(1);
+      if (i >= kBuckets) break;
+      sortBucket(order[i], scratch);
+    }
   });
   MarkEnds();
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,9 +55,15 @@ class TKeyBuckets {
 
   std::size_t Size() const;
 
-  // Sorts every bucket on at most `threads` threads, the caller's among them. No
+  // Called on the caller's thread between the buckets of a sort, so that a long
+  // sort can be stopped: by a throw, which ends the sort with the keys in some
+  // order once every thread has ended its bucket, and is passed on.
+  using TStep = std::function<void()>;
+
+  // Sorts every bucket on at most `threads` threads, the caller's among them,
+  // calling `step` (when given) before each bucket the caller's thread takes. No
   // key may be added after.
-  void Sort(unsigned threads);
+  void Sort(unsigned threads, const TStep& step = nullptr);
 
   // Frees everything and forgets the bounds.
   void Clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,17 +32,22 @@ class TMergedCensus {
   // Counts a grid of `rows` rows in Parts() bands of rows at once, band i on a
   // thread of its own into Part(i): countRows(band, first, last, part) counts rows
   // [first, last) at their places in the whole grid. A census of one band is
-  // finished on `threads` threads, each of several on its own thread. The first
-  // band's failure, or the lowest band's, is passed on once all have ended.
+  // finished on `threads` threads, each of several on its own thread, calling
+  // step(band) (when given) between pieces of its sort, on the band's thread, so
+  // that a throw can stop it (TCellCensus::Finish). The first band's failure, or
+  // the lowest band's, is passed on once all have ended.
   template <class CountRows>
-  void CountBands(long rows, unsigned threads, CountRows&& countRows) {
+  void CountBands(long rows, unsigned threads, CountRows&& countRows,
+                  const std::function<void(unsigned band)>& step = nullptr) {
     const std::size_t bands = Parts();
     TTaskGroup::Run(static_cast<unsigned>(bands), [&](unsigned band) {
       const long first = static_cast<long>(static_cast<long long>(rows) * band / static_cast<long long>(bands));
       const long last = static_cast<long>(static_cast<long long>(rows) * (band + 1) / static_cast<long long>(bands));
       TCellCensus& part = Part(band);
       countRows(band, first, last, part);
-      part.Finish(bands == 1 ? threads : 1);
+      TKeyBuckets::TStep bandStep;
+      if (step) bandStep = [&step, band] { step(band); };
+      part.Finish(bands == 1 ? threads : 1, bandStep);
     });
   }
 

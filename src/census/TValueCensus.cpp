@@ -60,7 +60,7 @@ void TValueCensus::BoundSpill() {
   MbrSpillBounded = true;
 }
 
-void TValueCensus::Sort(unsigned threads) {
+void TValueCensus::Sort(unsigned threads, const TKeyBuckets::TStep& step) {
   if (MbrState != TState::Counting) return;
   MbrEntries.swap(MbrSpillCounted);
   MbrEntries.reserve(MbrEntries.size() + MbrTable.Used() + 1);  // and the end
@@ -69,7 +69,7 @@ void TValueCensus::Sort(unsigned threads) {
       MbrEntries, [](const TSlot& slot) { return slot.key; }, threads);
   MbrEntries.push_back(kEndEntry);
   MbrTable.Release();
-  MbrSpill.Sort(threads);
+  MbrSpill.Sort(threads, step);
   MbrState = TState::Sorted;
 }
 

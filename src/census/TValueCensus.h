@@ -80,8 +80,10 @@ class TValueCensus {
   // Sorts what was counted for the walk, a long list on at most `threads`
   // threads, the caller's among them. Called by the walk when not done before; a
   // census counted on a thread of its own may be sorted there. Nothing may be
-  // added after.
-  void Sort(unsigned threads = 1);
+  // added after. `step`, when given, is called on the caller's thread between
+  // pieces of the sort, each a small share of it: a throw from it stops the sort
+  // and is passed on, and the census may then only be destroyed.
+  void Sort(unsigned threads = 1, const TKeyBuckets::TStep& step = nullptr);
 
   // Calls visit(value, count) for every distinct value, in ascending order.
   // Consumes the census.

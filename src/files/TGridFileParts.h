@@ -57,6 +57,9 @@ class TGridFileParts {
 
     long long FirstCell() const { return MbrFirst; }
 
+    // Calls the part's onRead again with the bytes it has read (TGridScanner::ReportRead).
+    void ReportRead() const { MbrScanner->ReportRead(); }
+
     // Calls sink(text, length, place) for each cell token of the part, in file
     // order; returns the index of the first cell not read: the end of the grid, or
     // the first cell of the next part. A fault of the scanner or the sink is a

@@ -64,6 +64,11 @@ class TGridScanner {
   // Calls onRead(bytes) each time the scanner takes in more of the input, with
   // the number of bytes taken in so far.
   void OnRead(std::function<void(unsigned long long)> onRead) { MbrOnRead = std::move(onRead); }
+  // Calls onRead again with the bytes taken in so far, for work done after the
+  // reading that looks for a stop (or shows progress) the same way.
+  void ReportRead() const {
+    if (MbrOnRead) MbrOnRead(MbrBytesSeen);
+  }
 
   // The bytes left in the input when the scanner was made, or -1 when unknown.
   long long RemainingBytes() const { return MbrLngRemaining; }

@@ -379,7 +379,7 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
       opened.reader->ReadRows(block.data(), rows);
       census.Part(0).AddRows(block.data(), row, rows, h.ncols);
     }
-    census.Part(0).Finish(threads);
+    census.Part(0).Finish(threads, [&signals] { signals(); });
     counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));
   });
   return std::move(*counted).ToPython();
@@ -403,13 +403,16 @@ py::tuple CensusArray(const py::array& array, const py::object& nodata, bool ski
     py::gil_scoped_release release;
     TMergedCensus census(TMergedCensus::Bands(nrows, static_cast<long long>(nrows) * ncols, threads, kMinStretchCells));
     std::atomic<bool> stopped{false};
-    census.CountBands(nrows, threads, [&](unsigned i, long first, long last, TCellCensus& part) {
-      part.ExpectCells(static_cast<long long>(last - first) * ncols);
-      for (long row = first; row < last; ++row) {
-        LookForStop(i, signals, stopped);
-        part.AddRows(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
-      }
-    });
+    census.CountBands(
+        nrows, threads,
+        [&](unsigned i, long first, long last, TCellCensus& part) {
+          part.ExpectCells(static_cast<long long>(last - first) * ncols);
+          for (long row = first; row < last; ++row) {
+            LookForStop(i, signals, stopped);
+            part.AddRows(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols), row, 1, ncols);
+          }
+        },
+        [&](unsigned band) { LookForStop(band, signals, stopped); });
     counted = std::make_unique<TCounted>(Walk(census, threads, leftOut, signals));
   }
   return std::move(*counted).ToPython();

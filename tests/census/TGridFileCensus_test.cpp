@@ -129,6 +129,39 @@ TEST(GridFileCensus, PartsCutAnywhereCountAsOneReading) {
   EXPECT_EQ(Outcome(dir.Write("a.asc", cases[0].grid), TPartition::Automatic(1)),
             "-9999 2\n-0 2\n9.9999999999999694e-311 1\n1.5555555555555556 1\n3.5 1\n12 3\n72.5 1\n4512345.5 1\n");
 }
+// The sort after the reading calls onRead again between pieces of its work, so
+// that a caller can stop it as it stops the reading: by a throw from onRead.
+TEST(GridFileCensus, TheSortAfterTheReadingStopsWhenOnReadThrows) {
+  TempDir dir;
+  // More distinct values than the census's table holds, so that most are sorted
+  // in buckets.
+  std::string cells;
+  const int kCells = 200000;
+  for (int i = 0; i < kCells; ++i) cells += std::to_string(i * 7919 % kCells) + ".5 ";
+  const std::string path = dir.Write("distinct.asc", Grid(kCells / 100, 100, cells));
+  // One part, and two parts each sorted on its own thread: the calls of the first
+  // part's thread, which alone calls onRead, are then the same in every run.
+  for (const TPartition& partition :
+       {TPartition::Automatic(1), TPartition::At({static_cast<long long>(cells.size() / 2)})}) {
+    long calls = 0;
+    {
+      TGridFileCensus census(
+          path, [&calls](unsigned long long) { ++calls; }, partition);
+    }
+    // The reading of a file this small calls onRead a few times at most: the
+    // rest are the sort's.
+    ASSERT_GE(calls, static_cast<long>(TKeyBuckets::kBuckets));
+    long call = 0;
+    EXPECT_THROWS_TEXT(TGridFileCensus(
+                           path,
+                           [&call, calls](unsigned long long) {
+                             if (++call == calls) throw "stopped";
+                           },
+                           partition),
+                       "stopped");
+  }
+}
+
 TEST(GridFileCensus, CellsAfterAHeaderReadElsewhereSplitAnywhereCountAsOneReading) {
   // A header of other keys, read by another reader, which says where the cells
   // start; the cells read by the lenient rule, NaN and the infinities included.

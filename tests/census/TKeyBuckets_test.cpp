@@ -74,6 +74,39 @@ TEST(KeyBuckets, AFairSampleSpreadsTheKeys) {
   EXPECT_LT(largest, 4 * keys.size() / TKeyBuckets::kBuckets);
 }
 
+// A step runs before each bucket the caller's thread sorts; its throw ends the
+// sort and is passed on, on one thread or several.
+TEST(KeyBuckets, AThrowFromAStepStopsTheSort) {
+  std::mt19937_64 random(11);
+  std::vector<std::uint64_t> keys(50000);
+  for (auto& key : keys) key = random();
+  // On one thread at the fifth bucket; on several at the caller's first, the only
+  // step whose place does not hang on how the threads share the buckets.
+  for (unsigned threads : {1u, 2u, 3u}) {
+    SCOPED_TRACE(threads);
+    TKeyBuckets buckets;
+    buckets.Bound(std::vector<std::uint64_t>(keys.begin(), keys.begin() + 5000), 50000);
+    for (std::uint64_t key : keys) buckets.Add(key);
+    const int last = threads == 1 ? 5 : 1;
+    int steps = 0;
+    EXPECT_THROWS_TEXT(buckets.Sort(threads,
+                                    [&steps, last] {
+                                      if (++steps == last) throw "stopped";
+                                    }),
+                       "stopped");
+    EXPECT_EQ(steps, last);
+  }
+  // Without a throw, one thread takes a step before every bucket.
+  TKeyBuckets buckets;
+  buckets.Bound(std::vector<std::uint64_t>(keys.begin(), keys.begin() + 5000), 50000);
+  for (std::uint64_t key : keys) buckets.Add(key);
+  std::size_t steps = 0;
+  buckets.Sort(1, [&steps] { ++steps; });
+  EXPECT_EQ(steps, TKeyBuckets::kBuckets);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(ReadAll(buckets), keys);
+}
+
 TEST(KeyBuckets, ClearForgetsKeysNotYetPutAway) {
   // Keys added last wait to be put in their buckets; Clear drops them too.
   TKeyBuckets buckets;
