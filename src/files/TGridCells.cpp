@@ -109,6 +109,9 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
                               });
   } catch (TGridFault& fault) {
     MbrFailed = true;
+    // The scanner was asked for these rows alone; the grid's end falls short of
+    // all its cells.
+    if (fault.kind == TGridFault::TKind::UnexpectedEnd) fault.cells = MbrHeader.Cells();
     PlaceFault(fault, out - cells + first);
     throw;
   } catch (...) {

@@ -155,6 +155,19 @@ TEST(GridCells, FaultsKnowTheirLine) {
   double cells[4];
   EXPECT_THROW(reader.ReadRows(cells, 2), TGridFault);
   EXPECT_THROWS_TEXT(reader.ReadRows(cells, 2), "The reader has failed in TGridCells::TReader::ReadRows");
+
+  // An end met while reading a few rows tells the grid's cells, not the rows'.
+  TempDir dir;
+  const std::string shortGrid = dir.Write("short.asc", "ncols 2\nnrows 5\ncellsize 1\n1 2\n3\n");
+  TGridCells::TReader rows(shortGrid);
+  rows.ReadRows(cells, 1);
+  try {
+    rows.ReadRows(cells, 2);
+    ADD_FAILURE() << "the end of the file was not met";
+  } catch (const TGridFault& fault) {
+    EXPECT_EQ(fault.What(), "the grid ends after 3 of its 10 cells");
+    EXPECT_EQ(fault.line, 5);
+  }
 }
 
 TEST(GridCells, ReadsGzipAndRefusesAMissingFile) {

@@ -21,22 +21,27 @@ FAULTS = [
     ("an early end", HEADER + "1 2\n3\n\n", 8),
     ("a bad header key", "ncols 2\nnrows2 2\ncellsize 1\n1 2 3 4\n", 2),
     ("a missing cell size", "ncols 2\nnrows 2\n1 2 3 4\n", 3),
+    # Too short to hold its cells: read row by row, not into an array of its size.
+    ("a header of more cells than the file holds", "ncols 3\nnrows 40\ncellsize 1\n1 2 3 4\n", 4),
 ]
 
 
 @pytest.mark.parametrize("name,text,line", FAULTS, ids=[f[0] for f in FAULTS])
 def test_format_faults_name_file_and_line(write_text, name, text, line):
     path = write_text("bad.asc", text)
+    messages = set()
     for call in (gt.read, gt.census, lambda p: gt.census([p])):
         with pytest.raises(gt.GridFormatError) as caught:
             call(path)
         assert isinstance(caught.value, ValueError)
         assert caught.value.filename == path and caught.value.lineno == line
         assert str(caught.value).startswith(f"{path}:{line}: ")
+        messages.add(str(caught.value))
+    assert len(messages) == 1, messages
     if GRIDCENSUS:
         # The message gridcensus gives, after its name.
         command = subprocess.run([GRIDCENSUS, path], capture_output=True, text=True)
-        assert command.stderr == f"gridcensus: {caught.value}\n"
+        assert command.stderr == f"gridcensus: {messages.pop()}\n"
     with open(path, "rb") as file:
         with pytest.raises(gt.GridFormatError) as caught:
             gt.read(file)
