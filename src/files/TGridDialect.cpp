@@ -132,13 +132,15 @@ class THeaderTokens {
 
 // Words that stand for a missing cell, and the starts of the words of the
 // non-finite values: where a key is due, such a token starts the cells, which
-// the cell rule reads ("nan", "inf") or refuses ("null"), never an unknown key.
+// the cell rule reads ("nan", "inf") or refuses ("null", but in a grid whose
+// no-data value it is), never an unknown key.
 const char* const kMissingCellWords[] = {"null", "na", "n/a", "none"};
+const char* const kNonFiniteWordStarts[] = {"nan", "inf"};
+
 // The no-data value of a grid that writes its no-data cells as this word.
 const char* const kNullWord = "null";
 
 bool IsNullWord(const char* text, std::size_t length) { return TRules::SameWord(text, length, kNullWord); }
-const char* const kNonFiniteWordStarts[] = {"nan", "inf"};
 
 // A token that starts as a number does, or is one, or spells a missing or
 // non-finite value: it starts the cells, where the cell rule reads or refuses it

@@ -24,8 +24,8 @@
 // ycellsize, each finite and above 0. Optional: xllcorner or xllcenter, yllcorner
 // or yllcenter, nodata_value or nodata; the no-data value "null" (in any letter
 // case) reads as NaN, and so do the cells written "null" in that grid alone. A
-// UTF-8 byte-order mark is skipped; the
-// bytes of a partial one start the first token, which is refused.
+// UTF-8 byte-order mark is skipped; the bytes of a partial one start the first
+// token, which is refused.
 class TGridDialect {
  public:
   // The longest token accepted in a header, as in the cells.

@@ -233,10 +233,11 @@ def census(source, *, skip_nodata=False, threads=None):
     """Counts the cells of each distinct value of ``source``: a path or binary file
     object as for read(), a list of paths (the tiles of one grid, counted as
     gridcensus counts them), a numpy array of any real dtype, or a Grid. Values are
-    counted as the float64 they convert to (an integer beyond 2**53 or a long double
-    may share one with its neighbours). NaN cells are counted apart; ``skip_nodata=True`` leaves out the no-data cells (for an
-    array there are none). ``threads`` bounds the threads used (all the machine
-    runs at once by default)."""
+    counted as the float64 they convert to (an integer beyond 2**53 or a long
+    double may share one with its neighbours). NaN cells are counted apart;
+    ``skip_nodata=True`` leaves out the no-data cells (for an array there are
+    none). ``threads`` bounds the threads used (all the machine runs at once by
+    default)."""
     threads = _threads(threads)
     skip = bool(skip_nodata)
     if isinstance(source, Grid):
