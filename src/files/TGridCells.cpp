@@ -15,6 +15,7 @@
 #include "TGridScanner.h"
 #include "TGridStart.h"
 #include "TGridWriter.h"
+#include "TGzipSink.h"
 #include "TMap.h"
 #include "TOutputFile.h"
 #include "TTaskGroup.h"
@@ -131,7 +132,8 @@ void TGridCells::TReader::ReadInParts(double* cells) {
   }
 }
 
-void TGridCells::Write(const TGridHeader& header, const double* cells, const std::string& fileName, int digits) {
+void TGridCells::Write(const TGridHeader& header, const double* cells, const std::string& fileName, int digits,
+                       const std::function<void()>& step) {
   if (!header.SquareCells()) throw kUnequalCellSides;
   // What a reader refuses is not written: it would not read back.
   if (!(std::isfinite(header.dx) && header.dx > 0)) throw kCellSizeNotPositive;
@@ -142,9 +144,19 @@ void TGridCells::Write(const TGridHeader& header, const double* cells, const std
   if (!written.hasNoData) written.nodata = TMap::kDefaultNoData;
 
   TOutputFile file(fileName);
-  TGridWriter::WriteHeader(file.Stream(), written, TGridWriter::TTarget::OwnFile);
+  std::unique_ptr<TGzipSink> compressed;
+  std::unique_ptr<std::ostream> compressedStream;
+  if (TGridInput::NamedAsGzip(fileName)) {
+    compressed = std::make_unique<TGzipSink>(file.Stream(), fileName);
+    compressedStream = std::make_unique<std::ostream>(compressed.get());
+    // zlib's failure, thrown by the buffer, is passed on rather than kept as a state.
+    compressedStream->exceptions(std::ios_base::badbit);
+  }
+  std::ostream& text = compressed ? *compressedStream : file.Stream();
+  TGridWriter::WriteHeader(text, written, TGridWriter::TTarget::OwnFile);
   static_assert(kRoundTrip == TGridWriter::kRoundTrip, "the writer's round trip is ours");
-  TGridWriter::WriteRows(file.Stream(), cells, header.nrows, header.ncols, kValueSeparator,
-                         TGridWriter::TTarget::OwnFile, digits, TGridWriter::kHardwareThreads);
+  TGridWriter::WriteRows(text, cells, header.nrows, header.ncols, kValueSeparator, TGridWriter::TTarget::OwnFile,
+                         digits, TGridWriter::kHardwareThreads, step);
+  if (compressed) compressed->Finish();
   file.Close();
 }

@@ -122,8 +122,11 @@ class TGridCells {
   // finite in TGridCells::Write" (no reader would read such a header back) and
   // "Digits are out of range in TGridCells::Write" before anything is written, the
   // std::string "Unable to open file " + name, and "Unable to write file " + name
-  // for a failed write or close.
+  // for a failed write or close. A file whose name ends in ".gz" is written as
+  // one gzip member, as the readers read it back (and gzip, and numpy). `step`,
+  // when given, is called on the caller's thread between stretches of rows, so
+  // that a throw from it can stop a long write; the file is then cut short.
   static constexpr int kRoundTrip = 0;
   static void Write(const TGridHeader& header, const double* cells, const std::string& fileName,
-                    int digits = kRoundTrip);
+                    int digits = kRoundTrip, const std::function<void()>& step = nullptr);
 };

@@ -8,12 +8,12 @@
 
 namespace {
 const char kGzipSuffix[] = ".gz";
+}  // namespace
 
-bool EndsWithGzipSuffix(const std::string& name) {
+bool TGridInput::NamedAsGzip(const std::string& name) {
   const std::size_t n = sizeof kGzipSuffix - 1;
   return name.size() >= n && name.compare(name.size() - n, n, kGzipSuffix) == 0;
 }
-}  // namespace
 
 // A caller's source, whose bytes are counted into the input's tally.
 class TGridInput::TCountedSource : public TByteSource {
@@ -31,7 +31,7 @@ class TGridInput::TCountedSource : public TByteSource {
 };
 
 TGridInput::TGridInput(const std::string& name)
-    : TGridInput(std::make_unique<TDescriptorSource>(name), name, EndsWithGzipSuffix(name)) {}
+    : TGridInput(std::make_unique<TDescriptorSource>(name), name, NamedAsGzip(name)) {}
 
 std::unique_ptr<TGridInput> TGridInput::StandardInput(const std::string& shownName) {
   return std::unique_ptr<TGridInput>(

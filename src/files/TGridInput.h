@@ -20,6 +20,8 @@ class TGridInput {
  public:
   // Opens the named file.
   explicit TGridInput(const std::string& name);
+  // Whether a file of this name is gzip by its name: it ends in ".gz".
+  static bool NamedAsGzip(const std::string& name);
   // Reads standard input, shown in messages as `shownName`.
   static std::unique_ptr<TGridInput> StandardInput(const std::string& shownName);
   // Reads the caller's source, which must outlive the input, shown in messages as

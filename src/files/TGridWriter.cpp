@@ -161,7 +161,7 @@ void MapRows(Writer& writer, const TMap& map, char separator) {
 // A block's rows for a file, formatted in stretches of rows on `threads` threads
 // and written in order: the same bytes for any number of threads.
 void FileRowsInStretches(std::ostream& stream, const double* cells, long rows, long columns, char separator, int digits,
-                         unsigned threads) {
+                         unsigned threads, const std::function<void()>& step) {
   const long stretchRows = std::max(1L, kCellsPerStretch / std::max(columns, 1L));
   const std::size_t count = static_cast<std::size_t>((rows + stretchRows - 1) / stretchRows);
   TOrderedStretches::Run<std::vector<char>>(
@@ -175,7 +175,8 @@ void FileRowsInStretches(std::ostream& stream, const double* cells, long rows, l
       [&stream](std::vector<char>& text) {
         stream.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
-      });
+      },
+      step);
 }
 }  // namespace
 
@@ -187,13 +188,13 @@ void TGridWriter::WriteHeader(std::ostream& stream, const TGridHeader& header, T
 }
 
 void TGridWriter::WriteRows(std::ostream& stream, const double* cells, long rows, long columns, char separator,
-                            TTarget target, int digits, unsigned threads) {
+                            TTarget target, int digits, unsigned threads, const std::function<void()>& step) {
   assert((target == TTarget::OwnFile || digits == kRoundTrip) && "a caller's stream keeps its own settings");
   assert((digits == kRoundTrip ||
           (digits >= TGeneralFormatter::kMinPrecision && digits <= TGeneralFormatter::kMaxPrecision)) &&
          "digits from %g's range");
   if (target == TTarget::OwnFile) {
-    FileRowsInStretches(stream, cells, rows, columns, separator, digits, TTaskGroup::Threads(threads));
+    FileRowsInStretches(stream, cells, rows, columns, separator, digits, TTaskGroup::Threads(threads), step);
   } else {
     TStreamRows writer(stream);
     Rows(writer, cells, rows, columns, separator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 struct TGridHeader;
@@ -40,9 +41,11 @@ class TGridWriter {
   // as infinite is written with kRoundTrip's text instead. For OwnFile, the rows
   // are formatted on at most `threads` threads (or kHardwareThreads), the caller's
   // among them, in stretches written in order: the bytes do not depend on the
-  // threads.
+  // threads. `step`, when given, is called on the caller's thread before each
+  // stretch it formats (OwnFile), so that a throw from it can stop a long write.
   static void WriteRows(std::ostream& stream, const double* cells, long rows, long columns, char separator,
-                        TTarget target, int digits = kRoundTrip, unsigned threads = 1);
+                        TTarget target, int digits = kRoundTrip, unsigned threads = 1,
+                        const std::function<void()>& step = nullptr);
   // The same for a map's cells from row 0. Reads the cells only, so a map without
   // axes is fine.
   static void WriteRows(std::ostream& stream, const TMap& map, char separator, TTarget target);

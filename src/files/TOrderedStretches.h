@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 
 #include "TTaskGroup.h"
@@ -14,21 +15,27 @@
 // empties it). A thread takes the next stretch not yet taken, so the first
 // stretch not yet written is always held by a thread that is not waiting:
 // whatever the threads do, and on one thread, every stretch gets its turn. A
-// failure stops the threads and is passed on (TTaskGroup).
+// failure stops the threads and is passed on (TTaskGroup). `step`, when given, is
+// called on the caller's thread before each stretch it takes, so that a throw
+// from it can stop a long run.
 class TOrderedStretches {
  public:
   template <class Text, class Format, class Write>
-  static void Run(std::size_t count, unsigned threads, const Format& format, const Write& write) {
+  static void Run(std::size_t count, unsigned threads, const Format& format, const Write& write,
+                  const std::function<void()>& step = nullptr) {
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable turns;
     std::size_t turn = 0;  // the stretch to be written next
     bool failed = false;
     const unsigned tasks = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), count));
-    TTaskGroup::Run(tasks, [&](unsigned) {
+    TTaskGroup::Run(tasks, [&](unsigned task) {
       Text text;
       try {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+        for (;;) {
+          if (task == 0 && step) step();
+          const std::size_t i = next.fetch_add(1);
+          if (i >= count) break;
           format(i, text);
           std::unique_lock<std::mutex> lock(mutex);
           turns.wait(lock, [&] { return turn == i || failed; });

@@ -455,9 +455,10 @@ void Write(const std::string& path, const py::array_t<double, py::array::c_style
   header.hasNoData = !nodata.is_none();
   if (header.hasNoData) header.nodata = nodata.cast<double>();
   const double* const data = cells.data();
+  TSignalCheck signals;
   Guarded(path, true, [&] {
     py::gil_scoped_release release;
-    TGridCells::Write(header, data, path, digits);
+    TGridCells::Write(header, data, path, digits, [&signals] { signals(); });
   });
 }
 }  // namespace

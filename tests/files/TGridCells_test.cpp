@@ -1,13 +1,14 @@
 #include "TGridCells.h"
 
+#include <dirent.h>
 #include <zlib.h>
 
 #include <cmath>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,5 +258,39 @@ TEST(GridCells, WritesWhatReadsBack) {
   }
   EXPECT_FALSE(std::ifstream(dir.Path("size.asc")).good());
   EXPECT_FALSE(std::ifstream(dir.Path("corner.asc")).good());
+}
+
+// A name ending in ".gz" gets the same text as one gzip member, which the reader
+// reads back bit for bit; a step runs between stretches of rows and a throw from
+// it stops the write.
+TEST(GridCells, WritesGzipByNameAndStopsWhenAStepThrows) {
+  TempDir dir;
+  const long ncols = 300;
+  const long nrows = 1000;  // several stretches of rows, and more text than the sink holds
+  std::vector<double> cells(static_cast<std::size_t>(ncols * nrows));
+  std::mt19937_64 random(5);
+  for (double& cell : cells) cell = std::ldexp(static_cast<double>(random() >> 11), -40) - 4000;
+  const TGridHeader header = TGridHeader::Canonical(ncols, nrows, 0.5, -0.25, 1.0 / 3, -9999);
+  int steps = 0;
+  TGridCells::Write(header, cells.data(), dir.Path("plain.asc"));
+  TGridCells::Write(header, cells.data(), dir.Path("packed.asc.gz"), TGridCells::kRoundTrip, [&steps] { ++steps; });
+  EXPECT_GE(steps, 1);
+  const std::string plain = ReadFile(dir.Path("plain.asc"));
+  const std::string packed = ReadFile(dir.Path("packed.asc.gz"));
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x1f);
+  EXPECT_EQ(static_cast<unsigned char>(packed[1]), 0x8b);
+  EXPECT_LT(packed.size(), plain.size() / 2);
+  TGridCells::TReader back(dir.Path("packed.asc.gz"), TForm::Canonical);
+  EXPECT_EQ(back.Header().dx, header.dx);
+  ExpectSameBits(cells, ReadAll(back));
+
+  // The caller's first step comes before any stretch, whatever the threads do.
+  for (const char* name : {"stopped.asc", "stopped.asc.gz"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROWS_TEXT(
+        TGridCells::Write(header, cells.data(), dir.Path(name), TGridCells::kRoundTrip, [] { throw "stopped"; }),
+        "stopped");
+  }
 }
 }  // namespace

@@ -1,4 +1,6 @@
 """gridtally.write: the library's layout, round trips bit for bit, fewer digits."""
+import gzip
+
 import numpy as np
 import pytest
 
@@ -19,6 +21,16 @@ def test_round_trip_is_bit_for_bit(tmp_path):
     back = gt.read(path, strict=True)
     np.testing.assert_array_equal(bits(back.data), bits(data))
     assert back.header == grid.header
+
+
+def test_a_gz_name_is_written_compressed(tmp_path):
+    # As numpy.savetxt does: the text of a plain write, in one gzip member.
+    grid = gt.Grid(np.random.default_rng(3).random((300, 200)) * 1000, cellsize=0.25, nodata=-1)
+    gt.write(tmp_path / "plain.asc", grid)
+    gt.write(tmp_path / "packed.asc.gz", grid)
+    with gzip.open(tmp_path / "packed.asc.gz", "rb") as packed:
+        assert packed.read() == (tmp_path / "plain.asc").read_bytes()
+    assert gt.read(tmp_path / "packed.asc.gz").data.tobytes() == grid.data.tobytes()
 
 
 def test_layout_and_digits(tmp_path):

@@ -278,7 +278,8 @@ def write(path, grid, *, digits=None):
     ``digits`` significant digits (1 to 17); a finite value whose ``digits`` would
     read back as infinite (1.7976931348623157e308 as 1.8e+308) is written with its
     shortest text instead. The header always reads back bit for bit. A grid without
-    no-data value is written with the library's default, -9999."""
+    no-data value is written with the library's default, -9999. A path ending in
+    .gz is written gzip-compressed, as numpy.savetxt does."""
     target = _path(path)
     if target is None:
         raise TypeError(f"a path is needed, not {type(path).__name__}")
