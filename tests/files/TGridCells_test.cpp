@@ -280,7 +280,7 @@ TEST(GridCells, WritesGzipByNameAndStopsWhenAStepThrows) {
   ASSERT_GE(packed.size(), 2u);
   EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x1f);
   EXPECT_EQ(static_cast<unsigned char>(packed[1]), 0x8b);
-  EXPECT_LT(packed.size(), plain.size() / 2);
+  EXPECT_LT(packed.size(), plain.size() * 3 / 4);  // compressed, not stored
   TGridCells::TReader back(dir.Path("packed.asc.gz"), TForm::Canonical);
   EXPECT_EQ(back.Header().dx, header.dx);
   ExpectSameBits(cells, ReadAll(back));

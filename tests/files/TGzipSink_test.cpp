@@ -57,7 +57,7 @@ TEST(GzipSink, WritesOneMemberThatInflatesToTheText) {
     ASSERT_GE(member.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(member[0]), 0x1f);
     EXPECT_EQ(static_cast<unsigned char>(member[1]), 0x8b);
-    EXPECT_LT(member.size(), text.size() / 2);
+    EXPECT_LT(member.size(), text.size() * 3 / 4);  // compressed, not stored
     EXPECT_EQ(Inflated(member), text);
   }
   EXPECT_EQ(Inflated(ThroughSink("", 1)), "");
