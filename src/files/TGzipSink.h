@@ -31,8 +31,8 @@ class TGzipSink : public std::streambuf {
  private:
   struct TState;  // zlib's stream, kept out of this header
 
-  // Compresses the bytes held for it, then `size` bytes at `data`, with zlib's
-  // flush mode `flush`, writing what comes out.
+  // Compresses `size` bytes at `data` with zlib's flush mode `flush` and writes
+  // what comes out.
   void Deflate(const char* data, std::size_t size, int flush);
   // Compresses the bytes held in the put area and empties it.
   void DeflateHeld(int flush);
