@@ -85,3 +85,20 @@ def test_ctrl_c_stops_a_census_of_an_endless_grid(tmp_path):
         watcher.done.set()
         watcher.join()
     writer.join()
+
+
+def test_ctrl_c_stops_a_write_and_leaves_the_file_cut_short(tmp_path):
+    # Values of 17 digits, so that the write is long enough for Ctrl-C to come
+    # while it runs; stopped there, the file ends before its last cell.
+    grid = gt.Grid(np.random.default_rng(2).random((2 * CELLS // 1000, 1000)))
+    path = tmp_path / "stopped.asc"
+    watcher = Watcher("_core.write", action=lambda: os.kill(os.getpid(), signal.SIGINT))
+    watcher.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            gt.write(path, grid)
+    finally:
+        watcher.done.set()
+        watcher.join()
+    with pytest.raises(gt.GridFormatError, match="the grid ends after"):
+        gt.read(path)
