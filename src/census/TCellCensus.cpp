@@ -9,7 +9,7 @@ TTokenCensus* TCellCensus::MakeTokens() {
   return MbrTokens.get();
 }
 
-void TCellCensus::Finish(unsigned threads, const TKeyBuckets::TStep& step) {
+void TCellCensus::Finish(unsigned threads, const TTaskGroup::TStep& step) {
   if (!MbrValues.Counting()) return;
   MbrDecimals.Finish(MbrValues);
   if (MbrTokens) {

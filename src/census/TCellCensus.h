@@ -58,7 +58,7 @@ class TCellCensus {
   // its own is sorted there). Done by the walks when not done before. Nothing may
   // be added after. `step`, when given, is called on the caller's thread between
   // pieces of the sort (TValueCensus::Sort): a throw from it stops the sort.
-  void Finish(unsigned threads = 1, const TKeyBuckets::TStep& step = nullptr);
+  void Finish(unsigned threads = 1, const TTaskGroup::TStep& step = nullptr);
 
   // The NaN cells, which have no place in the order and are left out of the walks.
   long NaNCount() const { return MbrValues.NaNCount(); }

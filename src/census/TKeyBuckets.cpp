@@ -1,7 +1,6 @@
 #include "TKeyBuckets.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -132,53 +131,34 @@ std::size_t TKeyBuckets::Size() const {
   return size + MbrQueued;
 }
 
-void TKeyBuckets::Sort(unsigned threads, const TStep& step) {
+void TKeyBuckets::Sort(unsigned threads, const TTaskGroup::TStep& step) {
   WriteStaged();
   std::size_t order[kBuckets];
   for (std::size_t b = 0; b < kBuckets; ++b) order[b] = b;
-  // Each thread sorts its buckets through one scratch array of its own.
-  const auto sortBucket = [this](std::size_t b, TKeySort::TScratch<std::uint64_t>& scratch) {
-    TKeySort::Sort(MbrBuckets[b].keys.get(), MbrBuckets[b].size, TIdentity(), scratch);
-  };
-  if (threads < 2) {
-    TKeySort::TScratch<std::uint64_t> scratch;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-      if (step) step();
-      sortBucket(b, scratch);
-    }
-    return MarkEnds();
-  }
-  // Largest first. A sample unlike the keys (values that drift through the grid)
-  // leaves a few buckets with a large share: each of those is sorted on all the
-  // threads in turn, and the rest are shared out.
-  std::sort(order, order + kBuckets,
-            [this](std::size_t x, std::size_t y) { return MbrBuckets[x].size > MbrBuckets[y].size; });
-  const std::size_t size = Size();
   std::size_t start = 0;
-  for (; start < kBuckets && MbrBuckets[order[start]].size >= TKeySort::kParallelFrom &&
-         MbrBuckets[order[start]].size * kLargeShare > size;
-       ++start) {
-    if (step) step();
-    const TBucket& large = MbrBuckets[order[start]];
-    TKeySort::Sort(large.keys.get(), large.size, TIdentity(), threads);
-  }
-  std::atomic<std::size_t> next{start};
-  TTaskGroup::Run(threads, [&](unsigned task) {
-    TKeySort::TScratch<std::uint64_t> scratch;
-    for (;;) {
-      if (task == 0 && step) {
-        try {
-          step();
-        } catch (...) {
-          next = kBuckets;  // the other threads take no further bucket
-          throw;
-        }
-      }
-      const std::size_t i = next.fetch_add(1);
-      if (i >= kBuckets) break;
-      sortBucket(order[i], scratch);
+  if (threads >= 2) {
+    // Largest first. A sample unlike the keys (values that drift through the grid)
+    // leaves a few buckets with a large share: each of those is sorted on all the
+    // threads in turn, and the rest are shared out.
+    std::sort(order, order + kBuckets,
+              [this](std::size_t x, std::size_t y) { return MbrBuckets[x].size > MbrBuckets[y].size; });
+    const std::size_t size = Size();
+    for (; start < kBuckets && MbrBuckets[order[start]].size >= TKeySort::kParallelFrom &&
+           MbrBuckets[order[start]].size * kLargeShare > size;
+         ++start) {
+      if (step) step();
+      const TBucket& large = MbrBuckets[order[start]];
+      TKeySort::Sort(large.keys.get(), large.size, TIdentity(), threads);
     }
-  });
+  }
+  // Each thread sorts its buckets through one scratch array of its own.
+  TTaskGroup::Share<TKeySort::TScratch<std::uint64_t>>(
+      kBuckets - start, threads,
+      [this, &order, start](TKeySort::TScratch<std::uint64_t>& scratch, std::size_t i) {
+        const TBucket& bucket = MbrBuckets[order[start + i]];
+        TKeySort::Sort(bucket.keys.get(), bucket.size, TIdentity(), scratch);
+      },
+      step);
   MarkEnds();
 }
 

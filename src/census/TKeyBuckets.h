@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "TTaskGroup.h"
 
 // Keys gathered into buckets of consecutive key ranges, whose bounds are drawn
 // from a sample of the keys. Sorting each bucket on its own then sorts them all:
@@ -55,15 +56,11 @@ class TKeyBuckets {
 
   std::size_t Size() const;
 
-  // Called on the caller's thread between the buckets of a sort, so that a long
-  // sort can be stopped: by a throw, which ends the sort with the keys in some
-  // order once every thread has ended its bucket, and is passed on.
-  using TStep = std::function<void()>;
-
   // Sorts every bucket on at most `threads` threads, the caller's among them,
-  // calling `step` (when given) before each bucket the caller's thread takes. No
-  // key may be added after.
-  void Sort(unsigned threads, const TStep& step = nullptr);
+  // calling `step` (when given) before each bucket the caller's thread takes. A
+  // throw from it ends the sort, with the keys in some order, once every thread
+  // has ended its bucket, and is passed on. No key may be added after.
+  void Sort(unsigned threads, const TTaskGroup::TStep& step = nullptr);
 
   // Frees everything and forgets the bounds.
   void Clear();

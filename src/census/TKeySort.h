@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -336,12 +335,8 @@ void TKeySort::Sort(T* items, std::size_t size, Key key, unsigned threads, std::
     Partition(a, r.first, r.size, FirstDifferingShift(a + r.first, r.size, r.shift, key), key, ranges);
   }
   std::sort(ranges.begin(), ranges.end(), [](const TRange& x, const TRange& y) { return x.size > y.size; });
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    TScratch<T> own;
-    for (std::size_t i; (i = next.fetch_add(1)) < ranges.size();) SortRange(a, ranges[i], key, own);
-  };
-  TTaskGroup::Run(threads, [&work](unsigned) { work(); });
+  TTaskGroup::Share<TScratch<T>>(ranges.size(), threads,
+                                 [&](TScratch<T>& own, std::size_t i) { SortRange(a, ranges[i], key, own); });
 }
 
 template <class T, class Key>

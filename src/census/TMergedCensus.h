@@ -45,7 +45,7 @@ class TMergedCensus {
       const long last = static_cast<long>(static_cast<long long>(rows) * (band + 1) / static_cast<long long>(bands));
       TCellCensus& part = Part(band);
       countRows(band, first, last, part);
-      TKeyBuckets::TStep bandStep;
+      TTaskGroup::TStep bandStep;
       if (step) bandStep = [&step, band] { step(band); };
       part.Finish(bands == 1 ? threads : 1, bandStep);
     });

@@ -60,7 +60,7 @@ void TValueCensus::BoundSpill() {
   MbrSpillBounded = true;
 }
 
-void TValueCensus::Sort(unsigned threads, const TKeyBuckets::TStep& step) {
+void TValueCensus::Sort(unsigned threads, const TTaskGroup::TStep& step) {
   if (MbrState != TState::Counting) return;
   MbrEntries.swap(MbrSpillCounted);
   MbrEntries.reserve(MbrEntries.size() + MbrTable.Used() + 1);  // and the end

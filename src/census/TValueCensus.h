@@ -83,7 +83,7 @@ class TValueCensus {
   // added after. `step`, when given, is called on the caller's thread between
   // pieces of the sort, each a small share of it: a throw from it stops the sort
   // and is passed on, and the census may then only be destroyed.
-  void Sort(unsigned threads = 1, const TKeyBuckets::TStep& step = nullptr);
+  void Sort(unsigned threads = 1, const TTaskGroup::TStep& step = nullptr);
 
   // Calls visit(value, count) for every distinct value, in ascending order.
   // Consumes the census.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -41,6 +45,39 @@ class TTaskGroup {
     }
     for (const std::exception_ptr& failure : failures)
       if (failure) std::rethrow_exception(failure);
+  }
+
+  // Called on the caller's thread between the items of shared work (Share), so
+  // that a throw from it can stop a long run.
+  using TStep = std::function<void()>;
+
+  // Shares items [0, count) out among at most `threads` tasks of Run: each task
+  // makes a State of its own and calls item(state, i) for the next item not yet
+  // taken, until none is left, so the items are taken in order of index. `step`,
+  // when given, is called before each item the caller's task takes (and not
+  // after the last, where one thread works alone). A throw, from
+  // an item or the step, leaves the items not yet taken untaken, and is passed on
+  // as Run passes it once the items taken are done.
+  template <class State, class Item>
+  static void Share(std::size_t count, unsigned threads, const Item& item, const TStep& step = nullptr) {
+    std::atomic<std::size_t> next{0};
+    const auto tasks = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), count));
+    Run(tasks, [&](unsigned task) {
+      State state;
+      try {
+        for (;;) {
+          // Before an item is taken, so that a throw leaves none half done; not
+          // once all are taken.
+          if (task == 0 && step && next.load() < count) step();
+          const std::size_t i = next.fetch_add(1);
+          if (i >= count) return;
+          item(state, i);
+        }
+      } catch (...) {
+        next = count;
+        throw;
+      }
+    });
   }
 
   // The threads the machine runs at once, at least 1.
