@@ -95,15 +95,14 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
     return;
   }
   double* out = cells;
-  const bool variants = MbrForm == THeaderForm::Variants;
+  const TGridDialect::TCellParse parse = TGridFileCells::CellRule(MbrForm, MbrHeader);
   long long cell = first;
   try {
     // The reading of a variant header took the first cell's token.
-    if (variants && first == 0 && !MbrFirstCell.empty()) {
-      *out++ = TGridDialect::CellRule(MbrHeader)(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
+    if (MbrForm == THeaderForm::Variants && first == 0 && !MbrFirstCell.empty()) {
+      *out++ = parse(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
       cell = 1;
     }
-    const auto parse = variants ? TGridDialect::CellRule(MbrHeader) : TGridScanner::ParseCell;
     MbrScanner->ReadCellRange(ncols, cell, last, TGridScanner::kNoStop,
                               [&out, parse](const char* text, std::size_t length, TCellPlace place) {
                                 *out++ = parse(text, length, place);

@@ -8,32 +8,31 @@
 #include "TLineEnds.h"
 
 namespace {
-using TParse = double (*)(const char*, std::size_t, TCellPlace);
-
 // Reads the part's cells into their places in `cells`; returns the index of the
-// first cell not read. Both rules take a decimal as TDecimalParser::Parse reads it
-// and only then look further, so the decimal is read here, inline, and the rule
-// (a parameter of the template, called directly) is asked only of other texts.
-template <TParse Parse>
-long long ReadPart(TGridFileParts::TPart& part, double* cells) {
+// first cell not read. Every rule takes a decimal as TDecimalParser::Parse reads
+// it and only then looks further, so the decimal is read here, inline, and the
+// rule is asked only of other texts.
+long long ReadPart(TGridFileParts::TPart& part, double* cells, TGridDialect::TCellParse rule) {
   double* out = cells + part.FirstCell();
-  return part.Read([&out](const char* text, std::size_t length, TCellPlace place) {
-    if (!TDecimalParser::Parse(text, length, *out)) *out = Parse(text, length, place);
+  return part.Read([&out, rule](const char* text, std::size_t length, TCellPlace place) {
+    if (!TDecimalParser::Parse(text, length, *out)) *out = rule(text, length, place);
     ++out;
   });
 }
 }  // namespace
 
+TGridDialect::TCellParse TGridFileCells::CellRule(TGridCells::THeaderForm form, const TGridHeader& header) {
+  return form == TGridCells::THeaderForm::Variants ? TGridDialect::CellRule(header) : TGridScanner::ParseCell;
+}
+
 void TGridFileCells::Read(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
                           TGridCells::THeaderForm form, const TPartition& partition,
                           const std::function<void(unsigned long long)>& onRead, double* cells) {
-  const bool variants = form == TGridCells::THeaderForm::Variants;
-  const auto readPart = !variants          ? ReadPart<TGridScanner::ParseCell>
-                        : header.nullCells ? ReadPart<TGridDialect::ParseCellOrNull>
-                                           : ReadPart<TGridDialect::ParseCell>;
+  const TGridDialect::TCellParse rule = CellRule(form, header);
   try {
     TGridFileParts parts(file, header, cellsStart, partition);
-    parts.ReadAll(onRead, [cells, readPart](std::size_t, TGridFileParts::TPart& part) { return readPart(part, cells); });
+    parts.ReadAll(onRead,
+                  [cells, rule](std::size_t, TGridFileParts::TPart& part) { return ReadPart(part, cells, rule); });
   } catch (TGridFault& fault) {
     TLineEnds::PlaceFault(file, fault);
     throw;

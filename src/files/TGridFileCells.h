@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "TGridCells.h"
+#include "TGridDialect.h"
 #include "TGridFileParts.h"
 
 class TDescriptorSource;
@@ -23,4 +24,8 @@ class TGridFileCells {
   static void Read(const TDescriptorSource& file, const TGridHeader& header, long long cellsStart,
                    TGridCells::THeaderForm form, const TPartition& partition,
                    const std::function<void(unsigned long long)>& onRead, double* cells);
+
+  // The cell rule of a header read in `form`: the canonical reader's, or the
+  // variants' rule for that header (TGridDialect::CellRule).
+  static TGridDialect::TCellParse CellRule(TGridCells::THeaderForm form, const TGridHeader& header);
 };
