@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -435,10 +436,8 @@ struct TPortableWords : TByteWords {
   // The last `kept` bytes of `word` (none when `kept` is below 1, all from 8 on),
   // the others '0'.
   static std::uint64_t KeepLast(std::uint64_t word, int kept) {
-    if (kept >= kWordBytes) return word;
-    if (kept <= 0) return kZeroCharacters;
-    const std::uint64_t mask = ~std::uint64_t{0} << (8 * (kWordBytes - kept));
-    return (word & mask) | (kZeroCharacters & ~mask);
+    const std::uint64_t replaced = kBytesBelow[kWordBytes - std::min(std::max(kept, 0), kWordBytes)];
+    return (word & ~replaced) | (kZeroCharacters & replaced);
   }
 #endif
 };
