@@ -10,6 +10,7 @@
 #include "TGridStart.h"
 #include "TLenientCellRule.h"
 #include "TLineEnds.h"
+#include "TTaskGroup.h"
 
 TInputCensus::TInputCensus(const std::string& name, bool strict, const std::function<void(unsigned long long)>& onRead,
                            unsigned threads) {
@@ -64,9 +65,9 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
     scanner->ReadCellRange(layout.ncols, first, MbrCells, TGridScanner::kNoStop, count);
     // Tokens held by their text are counted now, NaN among them; the sort looks
     // for a stop as the reading does.
-    values.Finish(threads, [&input, &onRead] {
-      if (onRead) onRead(static_cast<unsigned long long>(input.StoredBytesRead()));
-    });
+    TTaskGroup::TStep step;
+    if (onRead) step = [&input, &onRead] { onRead(static_cast<unsigned long long>(input.StoredBytesRead())); };
+    values.Finish(threads, step);
   } catch (TGridFault& fault) {
     if (strict) throw;
     scanner.reset();  // leaves the buffer at the scanner's place

@@ -79,6 +79,10 @@ class TSignalCheck {
   std::function<void(unsigned long long)> OnRead() {
     return [this](unsigned long long) { (*this)(); };
   }
+  // The same as a step of work shared out by the library (TTaskGroup::TStep).
+  std::function<void()> Step() {
+    return [this] { (*this)(); };
+  }
 
  private:
   std::chrono::steady_clock::time_point MbrLast = std::chrono::steady_clock::now();
@@ -379,7 +383,7 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
       opened.reader->ReadRows(block.data(), rows);
       census.Part(0).AddRows(block.data(), row, rows, h.ncols);
     }
-    census.Part(0).Finish(threads, [&signals] { signals(); });
+    census.Part(0).Finish(threads, signals.Step());
     counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));
   });
   return std::move(*counted).ToPython();
@@ -458,7 +462,7 @@ void Write(const std::string& path, const py::array_t<double, py::array::c_style
   TSignalCheck signals;
   Guarded(path, true, [&] {
     py::gil_scoped_release release;
-    TGridCells::Write(header, data, path, digits, [&signals] { signals(); });
+    TGridCells::Write(header, data, path, digits, signals.Step());
   });
 }
 }  // namespace
