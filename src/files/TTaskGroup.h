@@ -54,10 +54,10 @@ class TTaskGroup {
   // Shares items [0, count) out among at most `threads` tasks of Run: each task
   // makes a State of its own and calls item(state, i) for the next item not yet
   // taken, until none is left, so the items are taken in order of index. `step`,
-  // when given, is called before each item the caller's task takes (and not
-  // after the last, where one thread works alone). A throw, from
-  // an item or the step, leaves the items not yet taken untaken, and is passed on
-  // as Run passes it once the items taken are done.
+  // when given, is called on the caller's task when it begins and before each
+  // further item it takes while items are left (on one thread, once an item). A
+  // throw, from an item or the step, leaves the items not yet taken untaken, and
+  // is passed on as Run passes it once the items taken are done.
   template <class State, class Item>
   static void Share(std::size_t count, unsigned threads, const Item& item, const TStep& step = nullptr) {
     std::atomic<std::size_t> next{0};
@@ -65,10 +65,11 @@ class TTaskGroup {
     Run(tasks, [&](unsigned task) {
       State state;
       try {
-        for (;;) {
-          // Before an item is taken, so that a throw leaves none half done; not
-          // once all are taken.
-          if (task == 0 && step && next.load() < count) step();
+        for (bool first = true;; first = false) {
+          // Before an item is taken, so that a throw leaves none half done: when
+          // the task begins, whatever the others have taken, and then while items
+          // are left.
+          if (task == 0 && step && (first || next.load() < count)) step();
           const std::size_t i = next.fetch_add(1);
           if (i >= count) return;
           item(state, i);
