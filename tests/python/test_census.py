@@ -94,6 +94,30 @@ def test_grid_census_skips_its_nodata(nodata):
         check(gt.census(grid, skip_nodata=skip, threads=1), reference([(data, nodata)], skip))
 
 
+def test_masked_cells_are_nodata_cells(tmp_path):
+    data = rng.integers(-2, 3, size=(30, 40)).astype(np.float64)
+    data[data == -2] = np.nan
+    data[0, 0], data[5, 0] = -0.0, 0.0
+    mask = rng.random(data.shape) < 0.3
+    mask[0, 0], mask[5, 0] = True, False
+    masked = np.ma.MaskedArray(data, mask=mask)
+    # A value no cell holds stands for the masked cells in the reference.
+    apart = 1e300
+    check(gt.census(masked, skip_nodata=True), reference([(np.where(mask, apart, data), apart)], True))
+    check(gt.census(masked), reference([(data, None)]))
+    values = gt.census(masked, skip_nodata=True).values
+    assert not np.signbit(values[values == 0]).any()
+    # In a grid read with its no-data cells masked, both rules leave out the same cells,
+    # NaN no-data included.
+    for nodata in (-9999.0, np.nan):
+        path = tmp_path / "masked.asc"
+        gt.write(path, gt.Grid(np.where(mask, nodata, np.nan_to_num(data, nan=7.0)), nodata=nodata))
+        grid = gt.read(path, masked=True)
+        expected = reference([(gt.read(path).data, nodata)], True)
+        check(gt.census(grid, skip_nodata=True), expected)
+        check(gt.census(grid.data, skip_nodata=True), expected)
+
+
 @pytest.mark.parametrize("path", real_grids(), ids=os.path.basename)
 def test_path_census_counts_the_cells_read(path):
     try:

@@ -235,7 +235,8 @@ def census(source, *, skip_nodata=False, threads=None):
     gridcensus counts them), a numpy array of any real dtype, or a Grid. Values are
     counted as the float64 they convert to (an integer beyond 2**53 or a long
     double may share one with its neighbours). NaN cells are counted apart;
-    ``skip_nodata=True`` leaves out the no-data cells (for an array there are
+    ``skip_nodata=True`` leaves out the no-data cells: those of the grid's no-data
+    value, and the masked cells of a numpy.ma.MaskedArray (a plain array has
     none). ``threads`` bounds the threads used (all the machine runs at once by
     default)."""
     threads = _threads(threads)
@@ -259,8 +260,18 @@ def census(source, *, skip_nodata=False, threads=None):
 
 
 def _census_array(array, nodata, skip, threads):
+    masked_cells = 0
     if np.ma.isMaskedArray(array):
+        mask = np.ma.getmaskarray(array)
         array = array.data
+        if skip and mask.any():
+            # The masked cells are no-data cells: made NaN in a copy, they stay in
+            # their places (the zero met first is still met first) and are taken
+            # back out of the NaN cells, unless the no-data rule leaves NaN out.
+            masked_cells = int(np.count_nonzero(mask))
+            array = np.where(mask, np.nan, array.astype(np.float64))
+            if nodata is not None and nodata != nodata:
+                masked_cells = 0
     if not (np.issubdtype(array.dtype, np.floating) or np.issubdtype(array.dtype, np.integer)
             or array.dtype == np.bool_):
         raise TypeError(f"an array of real numbers is needed, not {array.dtype}")
@@ -268,7 +279,8 @@ def _census_array(array, nodata, skip, threads):
         array = array.astype(np.float64)  # long double: counted as the doubles it rounds to
     if array.ndim != 2:
         array = array.reshape(1, -1) if array.ndim < 2 else array.reshape(-1, array.shape[-1])
-    return _core.census_array(np.ascontiguousarray(array), nodata, skip, threads)
+    values, counts, nan_count = _core.census_array(np.ascontiguousarray(array), nodata, skip, threads)
+    return values, counts, nan_count - masked_cells
 
 
 def write(path, grid, *, digits=None):
