@@ -8,8 +8,10 @@ dir=${1:-/tmp}
 grid="$dir/gridtally-big.asc"
 trap 'rm -f "$grid"' EXIT
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target gridtally >/dev/null
+root=$PWD
+# shellcheck source=bench/common.sh
+. bench/common.sh
+release_build gridtally
 
 # 65536 x 65537 cells = 4295032832 (> 2^32); each line of the body holds four
 # cells, "0 -0 2 3", so the census is known in advance: the zeros of column 0

@@ -54,55 +54,38 @@ if ! "$python" -c 'import numpy, osgeo' 2>/dev/null; then
 fi
 [ -x /usr/bin/time ] || apt-get install -y time >/dev/null
 
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 mkdir -p "$data"
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
 if [ -z "$gridtally" ]; then
   echo "building gridtally (release preset)" >&2
-  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target gridtally -j2 >/dev/null)
+  release_build gridtally
   gridtally="$root/build/release/gridtally"
 fi
 echo "gridtally: $gridtally${baseline:+, baseline: $baseline}"
-probe="$data/parse_limit"
-g++ -O2 -std=c++17 -o "$probe" "$root/bench/parse_limit.cpp"
+release_build census_parse_limit
+probe="$root/build/release/bench/census/census_parse_limit"
 
 # Runs a command `repeats` times; prints "median_seconds max_rss_kb" and leaves the
 # output of the last run in $3.
 measure() {
   local name="$1" grid="$2" out="$3"; shift 3
-  local times=() rss=0
-  for ((i = 0; i < repeats; i++)); do
-    local start end
-    # Every tool starts with the grid in the page cache: this virtual machine's
-    # host takes back cached pages, and a grid partly re-read from disk would
-    # time the disk.
-    cat "$grid" >/dev/null
-    start=$(date +%s.%N)
-    # The OpenBLAS variables slow a current numpy; they are dropped for this run only.
-    env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/time -f "%M" -o "$data/rss" "$@" "$grid" >"$out"
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-    local r; r=$(tail -1 "$data/rss")
-    [ "$r" -gt "$rss" ] && rss=$r
-  done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}')
-  echo "$median $rss"
+  local log="$data/t.$name"
+  rm -f "$log"
+  # The OpenBLAS variables slow a current numpy; they are dropped for these runs only.
+  local command
+  command="$(printf '%q ' env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$@" "$grid")>$(printf '%q' "$out")"
+  for ((i = 0; i < repeats; i++)); do timed "$log" "$grid" "$command"; done
+  median "$log"
 }
 
 results="$data/results.tsv"
 printf 'kind\tcells\tbytes\tdistinct\ttool\tseconds\tmax_rss_kb\n' >"$results"
 for size in $sizes; do
   for kind in $kinds; do
-    grid="$data/$kind-$size.asc"
-    if [ ! -s "$grid" ]; then
-      echo "generating $grid" >&2
-      case "$kind" in
-        landcover | dem | float) generator="$root/bench/gen_grid.py" ;;
-        *) generator="$root/bench/gen_mixed_grid.py" ;;
-      esac
-      "$python" "$generator" "$kind" "$size" "$grid.tmp" && mv "$grid.tmp" "$grid"
-    fi
-    cells=$(awk 'NR == 1 {c = $2} NR == 2 {print c * $2; exit}' "$grid")
+    grid=$(generated_grid "$kind" "$size")
+    cells=$(grid_cells "$grid")
     bytes=$(stat -c %s "$grid")
     echo "timing $kind at $cells cells" >&2
     read -r gt_s gt_kb < <(measure gridtally "$grid" "$data/out.gridtally" "$gridtally")
@@ -179,15 +162,14 @@ print("plot: " + sys.argv[2])
 PY
 
 if [ "$library" -eq 1 ]; then
-  g++ -O2 -DNDEBUG -std=c++17 -I"$root/src/model" -I"$root/src/files" -I"$root/src/maptools" \
-    -o "$data/library_bench" "$root/bench/census/library_bench.cpp" "$root/build/release/libgridmap.a" -pthread -lz
+  release_build census_library_bench
   echo
   echo "library: LoadARCGISFile and CountValues(TMap*), medians of $repeats"
   for size in ${library_sizes:-$sizes}; do
     for kind in $kinds; do
       grid="$data/$kind-$size.asc"
       [ -s "$grid" ] || continue
-      echo "$kind $size: $("$data/library_bench" "$grid" "$repeats")," \
+      echo "$kind $size: $("$root/build/release/bench/census/census_library_bench" "$grid" "$repeats")," \
         "parse limit $(measure limit "$grid" "$data/out.limit" "$probe" | cut -d' ' -f1) s"
     done
   done

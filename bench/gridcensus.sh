@@ -28,26 +28,20 @@ while [ $# -gt 0 ]; do
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-python=/usr/bin/python3
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 mkdir -p "$data"
 echo "building gridtally and gridcensus (release preset)" >&2
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target gridtally gridcensus -j2 >/dev/null)
+release_build gridtally gridcensus
 gridtally="$root/build/release/gridtally"
 gridcensus="$root/build/release/gridcensus"
-
-# shellcheck source=bench/timing.sh
-source "$root/bench/timing.sh"
 
 results="$data/gridcensus.tsv"
 printf 'kind\tcells\tbytes\tcase\tgridtally_s\tgridcensus_s\tratio\tgridtally_rss_kb\tgridcensus_rss_kb\n' >"$results"
 for size in $sizes; do
   for kind in $kinds; do
-    grid="$data/$kind-$size.asc"
-    if [ ! -s "$grid" ]; then
-      echo "generating $grid" >&2
-      "$python" "$root/bench/gen_grid.py" "$kind" "$size" "$grid.tmp" && mv "$grid.tmp" "$grid"
-    fi
-    cells=$(awk 'NR == 1 {c = $2} NR == 2 {print c * $2; exit}' "$grid")
+    grid=$(generated_grid "$kind" "$size")
+    cells=$(grid_cells "$grid")
     bytes=$(stat -c %s "$grid")
     upper="$data/$kind-$size.upper.asc"
     [ -s "$upper" ] || awk 'NR <= 6 {$1 = toupper($1)} {print}' "$grid" >"$upper"

@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x /usr/bin/time ] || apt-get install -y --no-install-recommends time >/dev/null
-cmake --preset release >/dev/null
-cmake --build --preset release -j2 --target gridtally >/dev/null
+root=$PWD
+# shellcheck source=bench/common.sh
+. bench/common.sh
+release_build gridtally
 exe=$PWD/build/release/gridtally
 
 dir=${HOSTILE_DIR:-$(mktemp -d /tmp/gridtally-hostile-XXXXXX)}

@@ -3,7 +3,9 @@
 # timings. Arguments: map sizes in millions of cells (default 1 4 16).
 set -e
 cd "$(dirname "$0")/.."
-cmake --preset release -DGRIDTALLY_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j2 --target map_algebra_bench >/dev/null
+root=$PWD
+# shellcheck source=bench/common.sh
+. bench/common.sh
+release_build map_algebra_bench
 echo "nproc: $(nproc); CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 exec build/release/bench/map_algebra_bench "$@"

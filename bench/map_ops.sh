@@ -31,8 +31,10 @@ KEPT_HEAP="glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=33
 HUGE_PAGES="glibc.malloc.hugetlb=1"
 PYTHON=${PYTHON:-/usr/bin/python3}
 
-cmake --preset release -DGRIDTALLY_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j2 --target map_ops_bench >/dev/null
+root=$PWD
+# shellcheck source=bench/common.sh
+. bench/common.sh
+release_build map_ops_bench
 LOG=$(mktemp)
 trap 'rm -f "$LOG"' EXIT
 

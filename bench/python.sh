@@ -29,10 +29,11 @@ while [ $# -gt 0 ]; do
 done
 
 python=/usr/bin/python3
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 if [ ! -d "$build/python/gridtally" ] || [ ! -x "$build/gridcensus" ]; then
   echo "building the Python package and gridcensus (release preset)" >&2
-  (cd "$root" && cmake --preset release >/dev/null &&
-    cmake --build --preset release --target gridtally_python gridcensus -j2 >/dev/null)
+  release_build gridtally_python gridcensus
   build="$root/build/release"
 fi
 grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || echo "warning: $build is not a release build" >&2
@@ -40,12 +41,7 @@ grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || echo "warni
 mkdir -p "$data"
 grids=()
 for kind in $kinds; do
-  grid="$data/$kind-$cells.asc"
-  if [ ! -s "$grid" ]; then
-    echo "generating $grid" >&2
-    "$python" "$root/bench/gen_grid.py" "$kind" "$cells" "$grid.tmp" && mv "$grid.tmp" "$grid"
-  fi
-  grids+=("$grid")
+  grids+=("$(generated_grid "$kind" "$cells")")
 done
 
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"

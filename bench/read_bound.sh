@@ -18,15 +18,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j2 --target gridmap >/dev/null
-mkdir -p "$data"
-grid="$data/dem-$cells.asc"
-if [ ! -f "$grid" ]; then
-  /usr/bin/python3 "$root/bench/gen_grid.py" dem "$cells" "$grid.tmp" && mv "$grid.tmp" "$grid"
-fi
-program="$data/read_bound"
-g++ -O2 -std=c++17 -I"$root/src/model" -I"$root/src/files" "$root/bench/read_bound.cpp" \
-  "$root/build/release/libgridmap.a" -pthread -lz -o "$program"
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
+release_build read_bound
+grid=$(generated_grid dem "$cells")
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores"
-"$program" "$grid" "$repeats"
+"$root/build/release/bench/read_bound" "$grid" "$repeats"

@@ -3,6 +3,8 @@
 # prints its timings.
 set -e
 cd "$(dirname "$0")/.."
-cmake --preset release -DGRIDTALLY_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j2 --target regions_bench >/dev/null
+root=$PWD
+# shellcheck source=bench/common.sh
+. bench/common.sh
+release_build regions_bench
 exec build/release/bench/regions_bench

@@ -27,25 +27,19 @@ while [ $# -gt 0 ]; do
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-python=/usr/bin/python3
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 mkdir -p "$data"
 echo "building gridcensus (release preset)" >&2
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target gridcensus -j2 >/dev/null)
+release_build gridcensus
 gridcensus="$root/build/release/gridcensus"
-
-# shellcheck source=bench/timing.sh
-source "$root/bench/timing.sh"
 
 results="$data/threads.tsv"
 printf 'kind\tcells\tbytes\tthreads\tseconds\tspeedup\trss_kb\n' >"$results"
 for size in $sizes; do
   for kind in $kinds; do
-    grid="$data/$kind-$size.asc"
-    if [ ! -s "$grid" ]; then
-      echo "generating $grid" >&2
-      "$python" "$root/bench/gen_grid.py" "$kind" "$size" "$grid.tmp" && mv "$grid.tmp" "$grid"
-    fi
-    cells=$(awk 'NR == 1 {c = $2} NR == 2 {print c * $2; exit}' "$grid")
+    grid=$(generated_grid "$kind" "$size")
+    cells=$(grid_cells "$grid")
     bytes=$(stat -c %s "$grid")
     echo "timing $kind at $cells cells" >&2
     rm -f "$data"/t.j*

@@ -18,12 +18,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j2 --target gridmap >/dev/null
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
+release_build write_grid
 mkdir -p "$data"
-program="$data/write_grid"
-g++ -O2 -std=c++17 -I"$root/src/model" -I"$root/src/files" "$root/bench/write_grid.cpp" \
-  "$root/build/release/libgridmap.a" -pthread -lz -o "$program"
+program="$root/build/release/bench/write_grid"
 
 for kind in integers decimals doubles; do
   "$program" "$columns" "$rows" "$kind" "$data/written.asc"
