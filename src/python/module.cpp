@@ -342,7 +342,7 @@ py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, un
   Guarded(current, false, [&] {
     py::gil_scoped_release release;
     const auto open = [&](const std::string& path) {
-      current = path == TInputCensus::kStandardInput ? TInputCensus::kStandardInputShown : path;
+      current = path;
       return std::make_unique<TInputCensus>(path, false, signals.OnRead(), threads);
     };
     if (paths.size() == 1) {

@@ -125,3 +125,14 @@ def test_every_kind_of_source(write_text, tmp_path):
     for name, source in sources.items():
         np.testing.assert_array_equal(gt.read(source()).data, expected, err_msg=name)
         assert gt.read_header(source()) == gt.read(path).header, name
+
+
+def test_a_file_named_dash_is_that_file(write_text, tmp_path, monkeypatch):
+    # Standard input is a file object (sys.stdin.buffer), never the name "-".
+    write_text("-", GRID)
+    monkeypatch.chdir(tmp_path)
+    expected = gt.read(tmp_path / "-")
+    np.testing.assert_array_equal(gt.read("-").data, expected.data)
+    assert gt.read_header("-") == expected.header
+    assert list(gt.census("-")) == list(gt.census(expected))
+    assert list(gt.census(["-", "-"])) == [(v, 2 * n) for v, n in gt.census(expected)]

@@ -163,9 +163,12 @@ class Census:
 
 
 def _path(source):
-    """The path of a str or os.PathLike source, as str; None for anything else."""
+    """The path of a str or os.PathLike source, as str; None for anything else. The
+    core reads "-" as standard input, as gridcensus does; here it is the file of that
+    name, as open() takes it (standard input is sys.stdin.buffer, a file object)."""
     if isinstance(source, (str, os.PathLike)):
-        return os.fsdecode(os.fspath(source))
+        path = os.fsdecode(os.fspath(source))
+        return os.path.join(os.curdir, path) if path == "-" else path
     return None
 
 
