@@ -9,6 +9,8 @@
 
 #include "TARCGISFileTools.h"
 #include "TAxis.h"
+#include "TGridCells.h"
+#include "TGridFault.h"
 #include "TMap.h"
 #include "TMapTools.h"
 #include "TPoint.h"
@@ -87,6 +89,35 @@ TEST(DocsExamples, ReadingAndWriting) {
                      "File format error: cell value \"x\" at row 1, column 2 is not a number");
   EXPECT_THROWS_STRING(TARCGISFileTools::LoadARCGISFile(dir.Path("missing.asc")),
                        "Unable to open file " + dir.Path("missing.asc"));
+}
+
+TEST(DocsExamples, IntoYourOwnMemory) {
+  TempDir dir;
+  TGridCells::TReader reader(dir.Write("landcover.asc", kLandcover));
+  const TGridHeader& header = reader.Header();
+  EXPECT_EQ(header.ncols, 4);
+  EXPECT_EQ(header.nrows, 3);
+  EXPECT_EQ(header.dx, 10);
+  EXPECT_EQ(header.dy, 10);
+  std::vector<double> cells(static_cast<std::size_t>(header.Cells()));
+  reader.ReadRows(cells.data(), header.nrows);
+  EXPECT_EQ(cells[2 * header.ncols + 0], 5);
+  TGridCells::Write(header, cells.data(), dir.Path("copy.asc.gz"));
+  TGridCells::TReader back(dir.Path("copy.asc.gz"));
+  std::vector<double> again(cells.size());
+  back.ReadRows(again.data(), back.Header().nrows);
+  EXPECT_EQ(again, cells);
+
+  TGridCells::TReader bad(
+      dir.Write("bad.asc", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n1 x\n"));
+  std::vector<double> row(2);
+  try {
+    bad.ReadRows(row.data(), 1);
+    ADD_FAILURE() << "no fault";
+  } catch (const TGridFault& fault) {
+    EXPECT_EQ(fault.line, 7);
+    EXPECT_EQ(fault.What(), "cell value \"x\" at row 1, column 2 is not a number");
+  }
 }
 
 TEST(DocsExamples, Census) {
