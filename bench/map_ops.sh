@@ -30,6 +30,8 @@ POLICIES=${POLICIES:-default kept}
 KEPT_HEAP="glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=33554432"
 HUGE_PAGES="glibc.malloc.hugetlb=1"
 PYTHON=${PYTHON:-/usr/bin/python3}
+"$PYTHON" -c 'import numpy, scipy' 2>/dev/null ||
+  apt-get install -y --no-install-recommends python3-numpy python3-scipy >/dev/null
 
 root=$PWD
 # shellcheck source=bench/common.sh
