@@ -57,7 +57,7 @@ fi
 # shellcheck source=bench/common.sh
 source "$root/bench/common.sh"
 mkdir -p "$data"
-echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
+echo "machine: $(machine)"
 if [ -z "$gridtally" ]; then
   echo "building gridtally (release preset)" >&2
   release_build gridtally

@@ -25,6 +25,11 @@ generated_grid() {
   echo "$grid"
 }
 
+# The processor's model, its cores and the load average, for the head of a run.
+machine() {
+  echo "$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
 # The number of cells a grid's header gives (ncols and nrows on its first lines).
 grid_cells() { awk 'NR == 1 {c = $2} NR == 2 {print c * $2; exit}' "$1"; }
 

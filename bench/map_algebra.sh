@@ -7,5 +7,5 @@ root=$PWD
 # shellcheck source=bench/common.sh
 . bench/common.sh
 release_build map_algebra_bench
-echo "nproc: $(nproc); CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "machine: $(machine)"
 exec build/release/bench/map_algebra_bench "$@"

@@ -40,7 +40,7 @@ release_build map_ops_bench
 LOG=$(mktemp)
 trap 'rm -f "$LOG"' EXIT
 
-echo "CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1); nproc $(nproc); load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $(machine)"
 # Runs a command under a policy, set through the environment.
 under() {
   policy=$1

@@ -44,7 +44,7 @@ for kind in $kinds; do
   grids+=("$(generated_grid "$kind" "$cells")")
 done
 
-echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $(machine)"
 echo "versions: $("$python" -c 'import numpy, rasterio; from osgeo import gdal; print("numpy", numpy.__version__, "rasterio", rasterio.__version__, "GDAL", gdal.__version__)')"
 PYTHONPATH="$build/python" "$python" "$root/bench/python_bench.py" --repeats "$repeats" "$build/gridcensus" "${grids[@]}"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -22,5 +22,5 @@ done
 source "$root/bench/common.sh"
 release_build read_bound
 grid=$(generated_grid dem "$cells")
-echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores"
+echo "machine: $(machine)"
 "$root/build/release/bench/read_bound" "$grid" "$repeats"

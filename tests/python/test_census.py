@@ -144,8 +144,11 @@ def test_tiles_are_counted_as_one_grid(tmp_path):
 
 
 def test_bad_arguments():
-    with pytest.raises(TypeError):
-        gt.census(np.array([[1 + 2j]]))
+    for skip in (False, True):
+        with pytest.raises(TypeError):
+            gt.census(np.array([[1 + 2j]]), skip_nodata=skip)
+        with pytest.raises(TypeError):
+            gt.census(np.ma.MaskedArray([[1 + 2j, 3]], mask=[[True, False]]), skip_nodata=skip)
     with pytest.raises(TypeError):
         gt.census([])
     with pytest.raises(ValueError):

@@ -263,21 +263,19 @@ def census(source, *, skip_nodata=False, threads=None):
 
 
 def _census_array(array, nodata, skip, threads):
-    masked_cells = 0
-    if np.ma.isMaskedArray(array):
-        mask = np.ma.getmaskarray(array)
-        array = array.data
-        if skip and mask.any():
-            # The masked cells are no-data cells: made NaN in a copy, they stay in
-            # their places (the zero met first is still met first) and are taken
-            # back out of the NaN cells, unless the no-data rule leaves NaN out.
-            masked_cells = int(np.count_nonzero(mask))
-            array = np.where(mask, np.nan, array.astype(np.float64))
-            if nodata is not None and nodata != nodata:
-                masked_cells = 0
+    mask = np.ma.getmaskarray(array) if np.ma.isMaskedArray(array) else None
+    array = np.ma.getdata(array)
     if not (np.issubdtype(array.dtype, np.floating) or np.issubdtype(array.dtype, np.integer)
             or array.dtype == np.bool_):
         raise TypeError(f"an array of real numbers is needed, not {array.dtype}")
+    masked_cells = 0
+    if skip and mask is not None and mask.any():
+        # The masked cells are no-data cells: made NaN in a copy, they stay in
+        # their places (the zero met first is still met first) and are taken back
+        # out of the NaN cells, unless the no-data rule leaves NaN out already.
+        array = np.where(mask, np.nan, array.astype(np.float64))
+        if nodata is None or nodata == nodata:
+            masked_cells = int(np.count_nonzero(mask))
     if array.dtype.itemsize > np.dtype(np.float64).itemsize:
         array = array.astype(np.float64)  # long double: counted as the doubles it rounds to
     if array.ndim != 2:
