@@ -103,10 +103,7 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
       *out++ = parse(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
       cell = 1;
     }
-    MbrScanner->ReadCellRange(ncols, cell, last, TGridScanner::kNoStop,
-                              [&out, parse](const char* text, std::size_t length, TCellPlace place) {
-                                *out++ = parse(text, length, place);
-                              });
+    out += MbrScanner->ReadDecimalRange(ncols, cell, last, TGridScanner::kNoStop, out, parse) - cell;
   } catch (TGridFault& fault) {
     MbrFailed = true;
     // The scanner was asked for these rows alone; the grid's end falls short of

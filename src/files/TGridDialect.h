@@ -58,7 +58,7 @@ class TGridDialect {
   static double ParseCellOrNull(const char* text, std::size_t length, TCellPlace place);
 
   // A rule that reads a cell token or throws, as the two above.
-  using TCellParse = double (*)(const char* text, std::size_t length, TCellPlace place);
+  using TCellParse = TGridScanner::TCellParse;
   // The cell rule of a grid of this header: ParseCellOrNull where the no-data
   // value was given as "null", ParseCell otherwise.
   static TCellParse CellRule(const TGridHeader& header) { return header.nullCells ? ParseCellOrNull : ParseCell; }

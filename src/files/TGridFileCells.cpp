@@ -1,6 +1,5 @@
 #include "TGridFileCells.h"
 
-#include "TDecimalParser.h"
 #include "TDescriptorSource.h"
 #include "TGridDialect.h"
 #include "TGridFault.h"
@@ -10,14 +9,10 @@
 namespace {
 // Reads the part's cells into their places in `cells`; returns the index of the
 // first cell not read. Every rule takes a decimal as TDecimalParser::Parse reads
-// it and only then looks further, so the decimal is read here, inline, and the
-// rule is asked only of other texts.
+// it and only then looks further, so the scanner reads decimals itself and asks
+// the rule only of other texts.
 long long ReadPart(TGridFileParts::TPart& part, double* cells, TGridDialect::TCellParse rule) {
-  double* out = cells + part.FirstCell();
-  return part.Read([&out, rule](const char* text, std::size_t length, TCellPlace place) {
-    if (!TDecimalParser::Parse(text, length, *out)) *out = rule(text, length, place);
-    ++out;
-  });
+  return part.ReadDecimals(cells + part.FirstCell(), rule);
 }
 }  // namespace
 

@@ -66,18 +66,29 @@ class TGridFileParts {
     // TGridFault that gets its offset in the input.
     template <class Sink>
     long long Read(Sink&& sink) {
+      return Placed([&] { return MbrScanner->ReadCellRange(MbrNcols, MbrFirst, MbrLast, MbrStop, sink); });
+    }
+
+    // The same with the part's values stored in order from out[0] (TGridScanner::ReadDecimalRange).
+    long long ReadDecimals(double* out, TGridScanner::TCellParse rule) {
+      return Placed([&] { return MbrScanner->ReadDecimalRange(MbrNcols, MbrFirst, MbrLast, MbrStop, out, rule); });
+    }
+
+   private:
+    friend class TGridFileParts;
+    TPart() = default;
+
+    // Runs a reading of the scanner; a TGridFault gets its offset in the input.
+    template <class Reading>
+    long long Placed(Reading&& reading) {
       try {
-        return MbrScanner->ReadCellRange(MbrNcols, MbrFirst, MbrLast, MbrStop, sink);
+        return reading();
       } catch (TGridFault& fault) {
         // The scanner stands at or just after the token at fault.
         fault.offset = MbrScannerStart + MbrScanner->Consumed();
         throw;
       }
     }
-
-   private:
-    friend class TGridFileParts;
-    TPart() = default;
 
     // Declared before the scanner that reads them.
     std::unique_ptr<TDescriptorBuffer> MbrBuffer;

@@ -8,9 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "TMachineWords.h"
-#include "TGridFault.h"
+#include "TDecimalBlocks.h"
 #include "TDecimalParser.h"
+#include "TGridFault.h"
+#include "TMachineWords.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ const char* const kYllcorner = "yllcorner";
 const char* const kCellsize = "cellsize";
 const char* const kNodata = "NODATA_value";
 const char* const kNodataLowerCase = "nodata_value";
+
+// After a block that TDecimalBlocks leaves, ReadDecimalRange reads this many bytes
+// token by token, twice as many after each further block left in a row, up to
+// kMaxScalarStretch: a grid of long tokens is offered a block once in 64 KB.
+const long long kMinScalarStretch = static_cast<long long>(TDecimalBlocks::kBlockBytes);
+const long long kMaxScalarStretch = 1LL << 16;
 
 [[noreturn]] void ThrowKeyExpected(const char* key) {
   TGridFault fault(TGridFault::TKind::KeyExpected);
@@ -127,6 +134,53 @@ void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const c
   if (MbrScratch.size() > kMaxTokenLength) ThrowTooLong(place);
   text = MbrScratch.data();
   length = MbrScratch.size();
+}
+
+long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out,
+                                         TCellParse rule) {
+  long long cell = first;
+  const auto readTokens = [&](long long until) {
+    double* next = out + (cell - first);
+    cell =
+        ReadCellRange(ncols, cell, last, until, [&next, rule](const char* text, std::size_t length, TCellPlace place) {
+          if (!TDecimalParser::Parse(text, length, *next)) *next = rule(text, length, place);
+          ++next;
+        });
+  };
+  if (!TDecimalBlocks::Available()) {
+    readTokens(stop);
+    return cell;
+  }
+  const auto kBlock = static_cast<std::ptrdiff_t>(TDecimalBlocks::kBlockBytes);
+  const auto kBlockTokens = static_cast<long long>(TDecimalBlocks::kMaxTokens);
+  long long stretch = kMinScalarStretch;
+  while (cell < last) {
+    bool left = false;
+    // At the end of the input the token reading below throws.
+    if (SkipSpace()) {
+      const long long toStop = stop - Consumed();
+      if (toStop <= 0) return cell;
+      // Blocks within the window that start no token at or beyond `stop`.
+      const char* const end = MbrCur + std::min<long long>(MbrEnd - MbrCur, toStop);
+      const char* p = MbrCur;
+      while (end - p >= kBlock && last - cell >= kBlockTokens) {
+        std::size_t cells;
+        const std::size_t taken = TDecimalBlocks::Read(p, out + (cell - first), cells);
+        if (taken == 0) {
+          left = true;
+          break;
+        }
+        p += taken;
+        cell += static_cast<long long>(cells);
+      }
+      MbrCur = p;
+    }
+    const long long until = std::min(stop, Consumed() + stretch);
+    readTokens(until);
+    if (until == stop) break;
+    stretch = left ? std::min(2 * stretch, kMaxScalarStretch) : kMinScalarStretch;
+  }
+  return cell;
 }
 
 long long TGridScanner::SkipTokens(long long stop, long long limit) {

@@ -45,6 +45,16 @@ class TGridScanner {
   template <class Sink>
   long long ReadCellRange(long ncols, long long first, long long last, long long stop, Sink&& sink);
 
+  // A rule that reads a cell token into its value, or throws a TGridFault.
+  using TCellParse = double (*)(const char* text, std::size_t length, TCellPlace place);
+
+  // ReadCellRange with each cell's value stored in order from out[0] (cell
+  // `first`): a token is read by TDecimalParser::Parse, and by `rule` when that
+  // refuses it. Where TDecimalBlocks is available, blocks of short decimals are
+  // read many at a time; a block it leaves goes through ReadCellRange, as do the
+  // bytes after it, more of them after each block left in a row.
+  long long ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out, TCellParse rule);
+
   // Counts the tokens that start less than `stop` bytes into the input and moves
   // past them, up to the first token at `stop` or beyond (the rest of a token that
   // crosses `stop` is passed over). Tokens are only counted, not checked. Returns

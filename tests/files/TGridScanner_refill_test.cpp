@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -5,7 +8,9 @@
 #include <vector>
 
 #include "TARCGISFileTools.h"
+#include "TDecimalParser.h"
 #include "TDescriptorBuffer.h"
+#include "TGridFault.h"
 #include "TGridScanner.h"
 #include "TValueCountCommand.h"
 #include "TestSupport.h"
@@ -134,6 +139,112 @@ TEST(GridScannerRefill, TokensAreTakenAsAWhiteSpaceSplitTakesThem) {
     for (std::size_t i = 0; i < taken.size(); ++i) ASSERT_TRUE(taken[i] == expected[i]) << "cell " << first + i;
     // The scanner stands just after the last token read.
     if (!expected.empty() && cell == last) {
+      const std::size_t end =
+          starts[static_cast<std::size_t>(cell - 1)] + tokens[static_cast<std::size_t>(cell - 1)].size();
+      ASSERT_EQ(scanner.Consumed(), static_cast<long long>(end - from));
+    }
+  }
+}
+
+// The cell rule of the test below: "null" reads as kNullValue, and any other text
+// that is no decimal is refused at its place.
+const double kNullValue = -7777.25;
+double NullOrRefused(const char* text, std::size_t length, TCellPlace place) {
+  if (std::string(text, length) == "null") return kNullValue;
+  TGridFault fault(TGridFault::TKind::CellNotANumber);
+  fault.place = place;
+  throw fault;
+}
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+TEST(GridScannerRefill, DecimalsAreReadAsTheParserAndTheRuleReadEachToken) {
+  // Mostly short decimals, which machines with the vector units read a block at a
+  // time, among longer decimals, "null", runs of white space longer than a block
+  // and, in some texts, a token the rule refuses; through windows of many sizes,
+  // whole or from a cell on, up to a cell, a stop at any byte or past the text's
+  // end. The values (bit for bit), where the reading stops and the fault with its
+  // place must be those of reading a plain split token by token.
+  const char* const kLong[] = {"-123456.789012", "1e5", "2.5e-3", "0.30000000000000004", "123456789", "+7"};
+  const char* const kRefused[] = {"1.2.3", "x", "--1", "1-", "nan"};
+  const long kColumns = 13;
+  std::mt19937_64 random(58);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::string text;
+    std::vector<std::size_t> starts;
+    std::vector<std::string> tokens;
+    const int count = 1 + static_cast<int>(random() % 700);
+    const bool withRefused = trial % 4 == 0;
+    for (int i = 0; i < count; ++i) {
+      const auto kind = random() % 1000;
+      if (i > 0 || random() % 2) text += kind % 7 == 0 ? "\r\n" : kind % 11 == 0 ? std::string(70, ' ') : " ";
+      std::string token;
+      if (withRefused && kind < 3) {
+        token = kRefused[random() % (sizeof kRefused / sizeof kRefused[0])];
+      } else if (kind < 20) {
+        token = "null";
+      } else if (kind < 50) {
+        token = kLong[random() % (sizeof kLong / sizeof kLong[0])];
+      } else {
+        token = random() % 3 == 0 ? "-" : "";
+        const std::size_t digits = 1 + random() % (7 - token.size());
+        for (std::size_t d = 0; d < digits; ++d) token += static_cast<char>('0' + random() % 10);
+        if (random() % 2) token.insert(token.size() - random() % (digits + 1), ".");
+      }
+      starts.push_back(text.size());
+      tokens.push_back(token);
+      text += token;
+    }
+    text += "\n";
+    const std::size_t steps[] = {5, 63, 64, 65, 200, 4096, text.size()};
+    const std::size_t step = steps[random() % (sizeof steps / sizeof steps[0])];
+    const long long first = random() % 3 == 0 ? static_cast<long long>(random() % count) : 0;
+    long long last = random() % 3 == 0 ? first + static_cast<long long>(random() % (count - first + 1)) : count;
+    if (random() % 8 == 0) last = count + 1 + static_cast<long long>(random() % 40);
+    const long long stop = random() % 2 ? static_cast<long long>(random() % (text.size() + 1)) : TGridScanner::kNoStop;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ", window " << step << ", cells " << first << " to "
+                                      << last << ", stop " << stop);
+
+    // Token by token: each value, up to the first token refused or the end.
+    std::vector<double> expected;
+    long long cell = first;
+    bool refused = false;
+    for (; cell < last && cell < count && static_cast<long long>(starts[static_cast<std::size_t>(cell)]) < stop;
+         ++cell) {
+      const std::string& token = tokens[static_cast<std::size_t>(cell)];
+      double value;
+      if (!TDecimalParser::Parse(token.data(), token.size(), value)) value = kNullValue;
+      if (token != "null" && value == kNullValue) {
+        refused = true;
+        break;
+      }
+      expected.push_back(value);
+    }
+    const bool endsEarly = !refused && cell == count && cell < last;
+
+    const std::size_t from = first == 0 ? 0 : starts[static_cast<std::size_t>(first)];
+    TTrickleBuffer buffer(text.substr(from), step);
+    std::istream in(&buffer);
+    TGridScanner scanner(in);
+    std::vector<double> out(static_cast<std::size_t>(std::max(last, static_cast<long long>(count)) - first), 0.5);
+    const long long fromStop = stop - static_cast<long long>(from) < 0 ? 0 : stop - static_cast<long long>(from);
+    try {
+      const long long reached = scanner.ReadDecimalRange(kColumns, first, last, fromStop, out.data(), NullOrRefused);
+      ASSERT_FALSE(refused || endsEarly) << "no fault";
+      ASSERT_EQ(reached, cell);
+    } catch (const TGridFault& fault) {
+      ASSERT_TRUE(refused || endsEarly) << "fault of kind " << static_cast<int>(fault.kind);
+      ASSERT_EQ(fault.kind, refused ? TGridFault::TKind::CellNotANumber : TGridFault::TKind::UnexpectedEnd);
+      ASSERT_EQ(fault.place.column, cell % kColumns);
+      ASSERT_EQ(fault.place.row, cell / kColumns);
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(Bits(out[i]), Bits(expected[i])) << "cell " << first + static_cast<long long>(i);
+    if (!refused && !endsEarly && !expected.empty() && cell == last) {
       const std::size_t end =
           starts[static_cast<std::size_t>(cell - 1)] + tokens[static_cast<std::size_t>(cell - 1)].size();
       ASSERT_EQ(scanner.Consumed(), static_cast<long long>(end - from));

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+
+// Reads the short decimals of a block of text many at a time, in the vector units
+// of machines that have AVX-512 with its byte permutations (VBMI and VBMI2). A
+// block is kBlockBytes bytes; every token that ends inside it (white space after
+// it) is read, when each is an optional '-', at most kMaxTokenBytes bytes of
+// digits and at most one point, with at least one digit: "3297.84", "-0", "5.",
+// ".5". Such a token gives the double that TDecimalParser::Parse gives: its digits
+// w, at most 10^8 - 1, and its d digits after the point are exact doubles, and one
+// IEEE division w / 10^d rounds correctly (Clinger's fast path).
+//
+// How a block is read:
+//   1. Byte masks of the block: white space, digits, points and '-'. From them
+//      the tokens' starts and ends, and the checks that need no token apart: no
+//      other byte, a '-' only where a token starts, no run of more than
+//      kMaxTokenBytes bytes.
+//   2. The positions of the starts and of the ends, compressed into bytes
+//      (VPCOMPRESSB on 0, 1, ..., 63), and for eight tokens at a time the token's
+//      bytes gathered (VPERMB) into a 64-bit lane of its own, its last byte at
+//      the lane's top, zeros before its first.
+//   3. In each lane, the bytes below the point moved up over it; eight digits
+//      made one integer by SWAR in vector lanes (pairs by VPMADDUBSW, fours by
+//      VPMADDWD, the two fours by VPMULUDQ); the number of digits after the point
+//      from the point byte's leading zeros (VPLZCNTQ); the integer converted to a
+//      double and divided by that power of ten; the sign set where the lane holds
+//      a '-'.
+// A block with any other token is left to the caller's scalar reading, whole.
+class TDecimalBlocks {
+ public:
+  static constexpr std::size_t kBlockBytes = 64;
+  // The longest token read: eight bytes make one 64-bit lane.
+  static constexpr std::size_t kMaxTokenBytes = 8;
+  // The most tokens that can end in one block: a byte and the white space after it.
+  static constexpr std::size_t kMaxTokens = kBlockBytes / 2;
+
+  // An environment variable that, set to anything when the first grid is read,
+  // keeps every reading token by token: to compare the two, or to rule this one
+  // out.
+  static constexpr const char* kScalarVariable = "GRIDTALLY_NO_AVX512";
+
+  // Whether this machine and this build read blocks, and kScalarVariable is not
+  // set; when not, Read must not be called.
+  static bool Available();
+
+  // Reads the tokens that end in the kBlockBytes bytes at `block` into out[0],
+  // out[1], ..., and sets `cells` to how many. The block must start a token or
+  // be white space at its first byte, and no token may run into it from before.
+  // Returns the bytes taken: up to the white space that ends the last token read
+  // (the rest of the block is left), the whole block when it is all white space,
+  // or 0 when no token ends in the block or one of them is not a short decimal;
+  // `out` is then left unspecified beyond what was written before.
+  static std::size_t Read(const char* block, double* out, std::size_t& cells);
+};

@@ -1,0 +1,135 @@
+#include "TDecimalBlocks.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TDecimalParser.h"
+#include "TestSupport.h"
+
+namespace {
+const std::size_t kBlock = TDecimalBlocks::kBlockBytes;
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Reads a block of `text`, padded with 'x' to a block, and holds the outcome
+// against TDecimalParser: a block taken must give Parse's doubles, bit for bit,
+// for every whole token before the white space where the reading stopped.
+struct TBlockOutcome {
+  std::size_t taken = 0;
+  std::vector<double> cells;
+};
+
+TBlockOutcome ReadBlock(std::string text) {
+  text.resize(kBlock, 'x');
+  TBlockOutcome outcome;
+  std::vector<double> out(TDecimalBlocks::kMaxTokens, 0.0);
+  std::size_t count = 0;
+  outcome.taken = TDecimalBlocks::Read(text.data(), out.data(), count);
+  if (outcome.taken != 0) outcome.cells.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
+  return outcome;
+}
+
+void ExpectParsersAgree(const std::string& text, const TBlockOutcome& outcome) {
+  std::vector<std::string> tokens;
+  std::size_t i = 0;
+  while (i < outcome.taken) {
+    while (i < outcome.taken && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const std::size_t start = i;
+    while (i < outcome.taken && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i > start) tokens.push_back(text.substr(start, i - start));
+  }
+  ASSERT_EQ(outcome.cells.size(), tokens.size()) << text;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    double expected;
+    ASSERT_TRUE(TDecimalParser::Parse(tokens[k].data(), tokens[k].size(), expected)) << tokens[k];
+    EXPECT_EQ(Bits(outcome.cells[k]), Bits(expected)) << "token " << tokens[k] << " of " << text;
+  }
+}
+
+class DecimalBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TDecimalBlocks::Available()) GTEST_SKIP() << "no AVX-512 with VBMI2 here, or GRIDTALLY_NO_AVX512 is set";
+  }
+};
+
+TEST_F(DecimalBlocks, ShortDecimalsOfEveryShapeReadAsTheParserReadsThem) {
+  struct TCase {
+    const char* text;
+    std::size_t taken;  // where the reading stops: the white space after the last whole token
+  };
+  const TCase cases[] = {
+      {"3297.84 4071.48 2390.37 2554.40 2468.25 3094.49 3646.17 3483.72 2504.8", 63},
+      // Signs, zeros, points at either end, eight bytes in all, each kind of white space.
+      {"-0 0 -0.0 5. .5 -.5 -5. 00000000 -0000000 99999999\t-9999999\n1", 59},
+      {"9999999.\r.9999999\v-.000001\f12345678 -1234567 1234.567\r\n-2.5 3", 59},
+      // Every token shorter than a lane, and more than eight in a block.
+      {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2", 61},
+      // A run of white space before the first token, and a token cut by the block's end.
+      {"                                        -9999 -9999 42 123456789", 54},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TBlockOutcome outcome = ReadBlock(c.text);
+    EXPECT_EQ(outcome.taken, c.taken);
+    ExpectParsersAgree(c.text, outcome);
+  }
+  const TBlockOutcome outcome = ReadBlock("-0 5.");
+  ASSERT_FALSE(outcome.cells.empty());
+  EXPECT_TRUE(std::signbit(outcome.cells[0]));
+}
+
+TEST_F(DecimalBlocks, ABlockWithAnyOtherTokenIsLeftWhole) {
+  // Each among short decimals: what the parser refuses, what it reads by other
+  // stages, and what is too long for a lane.
+  const char* const others[] = {"1.2.3", "1..2", "--1",       "1-",        "-5-",       ".",         "-",
+                                "-.",    "+1",   "1e5",       "1E-2",      "nan",       "null",      "inf",
+                                "0x1",   "1,5",  "123456789", "-12345678", "1234567.8", "0.0000001", "\xc2\xa0"};
+  for (const char* other : others) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(ReadBlock(std::string("12.5 ") + other + " 3 4 ").taken, 0u);
+    EXPECT_EQ(ReadBlock(std::string(other) + " 3 4 ").taken, 0u);
+  }
+  // No token ends in the block: one long token, or one that runs past its end.
+  EXPECT_EQ(ReadBlock(std::string(kBlock, '7')).taken, 0u);
+  EXPECT_EQ(ReadBlock(std::string(60, ' ') + "1234").taken, 0u);
+}
+
+TEST_F(DecimalBlocks, AllWhiteSpaceIsTakenWhole) {
+  const TBlockOutcome outcome = ReadBlock(std::string(kBlock, ' '));
+  EXPECT_EQ(outcome.taken, kBlock);
+  EXPECT_TRUE(outcome.cells.empty());
+}
+
+TEST_F(DecimalBlocks, RandomShortDecimalsReadAsTheParserReadsThem) {
+  std::mt19937_64 random(2026);
+  const char kSpaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string text;
+    while (text.size() < kBlock) {
+      std::string token = random() % 4 == 0 ? "-" : "";
+      const std::size_t digits = 1 + random() % (TDecimalBlocks::kMaxTokenBytes - 1 - token.size());
+      const std::size_t point = random() % 3 == 0 ? digits + 1 : random() % (digits + 1);
+      for (std::size_t d = 0; d < digits; ++d) {
+        if (d == point) token += '.';
+        token += static_cast<char>('0' + random() % 10);
+      }
+      if (point == digits) token += '.';
+      text += token;
+      text += kSpaces[random() % 4 == 0 ? random() % sizeof kSpaces : 0];
+    }
+    const TBlockOutcome outcome = ReadBlock(text);
+    ASSERT_NE(outcome.taken, 0u) << text;
+    ExpectParsersAgree(text.substr(0, kBlock), outcome);
+  }
+}
+}  // namespace
