@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,6 +222,23 @@ py::dict ReadHeader(const py::object& source, const std::string& name, bool stri
   return HeaderDict(opened.reader->Header());
 }
 
+// Asks that the pages of a new array be small ones. NumPy asks for huge pages for
+// large arrays, and on virtual machines that hand freed memory back to their host
+// a huge page is often zeroed at many times the cost of its 512 small ones: 76 MB
+// took 0.015 to 0.22 s in huge pages against a steady 0.027 to 0.040 s in small
+// ones (bench/RESULTS-python.md). Advice only: a failure changes nothing.
+void AskSmallPages(void* data, std::size_t bytes) {
+#if defined(MADV_NOHUGEPAGE)
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 // The grid's cells go straight into the array's memory.
 py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   TSignalCheck signals;
@@ -239,6 +257,7 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   }
   py::array_t<double> cells({static_cast<py::ssize_t>(h.nrows), static_cast<py::ssize_t>(h.ncols)});
   double* const into = cells.mutable_data();
+  AskSmallPages(into, static_cast<std::size_t>(cells.nbytes()));
   Guarded(name, false, [&] {
     py::gil_scoped_release release;
     opened.reader->ReadRows(into, h.nrows);
