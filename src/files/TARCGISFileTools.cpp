@@ -63,30 +63,45 @@ void WriteGridFile(const TMap& map, const TGridHeader& header, const std::string
 }
 
 // Reads the cells that follow the header into a new map, from cell `first` (0 or
-// 1); cell 0, when the header's reading took it, is `firstCell`.
-template <class Parse>
-std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long long first, Parse parse,
-                              const std::string& firstCell = std::string()) {
+// 1); cell 0, when the header's reading took it, is `firstCell`. Each row is read
+// whole, or kCautiousRowReserve cells at a time when the input is not known to
+// hold them.
+std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long long first,
+                              TGridScanner::TCellParse parse, const std::string& firstCell = std::string()) {
   const long long remaining = scanner.RemainingBytes();
   const bool fits = remaining >= 0 && h.Cells() <= remaining / 2 + 1;
-  const std::size_t rowReserve =
-      fits ? static_cast<std::size_t>(h.ncols) : std::min(static_cast<std::size_t>(h.ncols), kCautiousRowReserve);
+  const long long stretch = fits ? h.ncols : std::min<long long>(h.ncols, kCautiousRowReserve);
 
   auto map = std::make_unique<TMap>(h.CellSize());
   std::vector<std::vector<double>>& rows = map->MbrVecValues;
   rows.reserve(fits ? static_cast<std::size_t>(h.nrows)
                     : std::min(static_cast<std::size_t>(h.nrows), kCautiousRowReserve));
   if (h.ncols == 0) rows.resize(static_cast<std::size_t>(h.nrows));
-  const auto store = [&](const char* text, std::size_t length, TCellPlace place) {
-    const double value = parse(text, length, place);
-    if (place.column == 0) {
-      rows.emplace_back();
-      rows.back().reserve(rowReserve);
+  const long long cells = h.Cells();
+  long long cell = 0;
+  try {
+    while (cell < cells) {
+      if (cell % h.ncols == 0) {
+        rows.emplace_back();
+        rows.back().reserve(static_cast<std::size_t>(stretch));
+      }
+      std::vector<double>& row = rows.back();
+      const long long rowEnd = (cell / h.ncols + 1) * h.ncols;
+      const long long end = std::min(rowEnd, cell + stretch);
+      row.resize(row.size() + static_cast<std::size_t>(end - cell));
+      double* out = row.data() + (cell - (rowEnd - h.ncols));
+      if (cell < first) {
+        *out++ = parse(firstCell.data(), firstCell.size(), TCellPlace{});
+        ++cell;
+      }
+      scanner.ReadDecimalRange(h.ncols, cell, end, TGridScanner::kNoStop, out, parse);
+      cell = end;
     }
-    rows.back().push_back(value);
-  };
-  if (first == 1) store(firstCell.data(), firstCell.size(), TCellPlace{});
-  scanner.ReadCellRange(h.ncols, first, h.Cells(), TGridScanner::kNoStop, store);
+  } catch (TGridFault& fault) {
+    // The scanner was asked for a stretch of cells; the grid's end falls short of all.
+    if (fault.kind == TGridFault::TKind::UnexpectedEnd) fault.cells = cells;
+    throw;
+  }
   map->MbrLngXDim = h.ncols;
   map->MbrLngYDim = h.nrows;
   map->SetNoData(h.hasNoData ? h.nodata : TMap::kDefaultNoData);
