@@ -1,6 +1,8 @@
 // How far the reader of a grid of short decimals ("3297.84") is from a loop that
 // does nothing but find its tokens and turn them into doubles: the library's
-// TGridCells::TReader on one thread into a buffer whose pages are already mapped,
+// TGridCells::TReader on one thread into a buffer whose pages are already mapped
+// (reading a block at a time where TDecimalBlocks is available, token by token
+// with GRIDTALLY_NO_AVX512 set),
 // beside a bare loop over the whole file held in memory (no reading, no checks of
 // any kind, no place kept, tokens of at most eight digits and a point). The bare
 // loop finds tokens from a 64-byte space mask (structural indexing) and reads each
