@@ -39,8 +39,9 @@ const char* const kNodata = "NODATA_value";
 const char* const kNodataLowerCase = "nodata_value";
 
 // After a block that TDecimalBlocks leaves, ReadDecimalRange reads this many bytes
-// token by token, twice as many after each further block left in a row, up to
-// kMaxScalarStretch: a grid of long tokens is offered a block once in 64 KB.
+// token by token, twice as many each time the next block tried is left too, up to
+// kMaxScalarStretch: a grid of long tokens is offered a block once in 64 KB, and
+// one whose long tokens are rare is read by blocks between them.
 const long long kMinScalarStretch = static_cast<long long>(TDecimalBlocks::kBlockBytes);
 const long long kMaxScalarStretch = 1LL << 16;
 
@@ -155,7 +156,9 @@ long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long 
   const auto kBlockTokens = static_cast<long long>(TDecimalBlocks::kMaxTokens);
   long long stretch = kMinScalarStretch;
   while (cell < last) {
-    bool left = false;
+    // Whether the first block tried was left: a block read after a block left
+    // starts the count again.
+    bool leftFirst = false;
     // At the end of the input the token reading below throws.
     if (SkipSpace()) {
       const long long toStop = stop - Consumed();
@@ -167,7 +170,7 @@ long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long 
         std::size_t cells;
         const std::size_t taken = TDecimalBlocks::Read(p, out + (cell - first), cells);
         if (taken == 0) {
-          left = true;
+          leftFirst = p == MbrCur;
           break;
         }
         p += taken;
@@ -178,7 +181,7 @@ long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long 
     const long long until = std::min(stop, Consumed() + stretch);
     readTokens(until);
     if (until == stop) break;
-    stretch = left ? std::min(2 * stretch, kMaxScalarStretch) : kMinScalarStretch;
+    stretch = leftFirst ? std::min(2 * stretch, kMaxScalarStretch) : kMinScalarStretch;
   }
   return cell;
 }

@@ -52,7 +52,7 @@ class TGridScanner {
   // `first`): a token is read by TDecimalParser::Parse, and by `rule` when that
   // refuses it. Where TDecimalBlocks is available, blocks of short decimals are
   // read many at a time; a block it leaves goes through ReadCellRange, as do the
-  // bytes after it, more of them after each block left in a row.
+  // bytes after it, more of them while each next block tried is left too.
   long long ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out, TCellParse rule);
 
   // Counts the tokens that start less than `stop` bytes into the input and moves
