@@ -6,10 +6,11 @@
 // of machines that have AVX-512 with its byte permutations (VBMI and VBMI2). A
 // block is kBlockBytes bytes; every token that ends inside it (white space after
 // it) is read, when each is an optional '-', at most kMaxTokenBytes bytes of
-// digits and at most one point, with at least one digit: "3297.84", "-0", "5.",
-// ".5". Such a token gives the double that TDecimalParser::Parse gives: its digits
-// w, at most 10^8 - 1, and its d digits after the point are exact doubles, and one
-// IEEE division w / 10^d rounds correctly (Clinger's fast path).
+// digits and at most one point, with at least one digit and digits that make less
+// than 2^53: "3297.84", "-0", "5.", ".5", "538.030029296875". Such a token gives
+// the double that TDecimalParser::Parse gives: its digits w and 10^d for its d
+// digits after the point are exact doubles, and one IEEE division w / 10^d rounds
+// correctly (Clinger's fast path).
 //
 // How a block is read:
 //   1. Byte masks of the block: white space, digits, points and '-'. From them
@@ -17,21 +18,23 @@
 //      other byte, a '-' only where a token starts, no run of more than
 //      kMaxTokenBytes bytes.
 //   2. The positions of the starts and of the ends, compressed into bytes
-//      (VPCOMPRESSB on 0, 1, ..., 63), and for eight tokens at a time the token's
-//      bytes gathered (VPERMB) into a 64-bit lane of its own, its last byte at
-//      the lane's top, zeros before its first.
-//   3. In each lane, the bytes below the point moved up over it; eight digits
-//      made one integer by SWAR in vector lanes (pairs by VPMADDUBSW, fours by
-//      VPMADDWD, the two fours by VPMULUDQ); the number of digits after the point
-//      from the point byte's leading zeros (VPLZCNTQ); the integer converted to a
-//      double and divided by that power of ten; the sign set where the lane holds
-//      a '-'.
+//      (VPCOMPRESSB on 0, 1, ..., 63), and each token's bytes gathered (VPERMB)
+//      into a lane of its own, its last byte at the lane's top, zeros before its
+//      first: eight 64-bit lanes at a time when no token of the block is longer
+//      than eight bytes, four 128-bit lanes otherwise.
+//   3. In each lane, the bytes below the point moved up over it; the digits made
+//      one integer by SWAR in vector lanes (pairs by VPMADDUBSW, fours by
+//      VPMADDWD, eights by VPMULUDQ, sixteens by VPMULLQ); the number of digits
+//      after the point from the point byte's place (VPLZCNTQ in a 64-bit lane, a
+//      bit scan of the byte mask in a 128-bit one); the integer converted to a
+//      double and divided by that power of ten; the sign set where the lane
+//      holds a '-'.
 // A block with any other token is left to the caller's scalar reading, whole.
 class TDecimalBlocks {
  public:
   static constexpr std::size_t kBlockBytes = 64;
-  // The longest token read: eight bytes make one 64-bit lane.
-  static constexpr std::size_t kMaxTokenBytes = 8;
+  // The longest token read: sixteen bytes make one 128-bit lane.
+  static constexpr std::size_t kMaxTokenBytes = 16;
   // The most tokens that can end in one block: a byte and the white space after it.
   static constexpr std::size_t kMaxTokens = kBlockBytes / 2;
 

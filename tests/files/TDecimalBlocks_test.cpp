@@ -76,6 +76,9 @@ TEST_F(DecimalBlocks, ShortDecimalsOfEveryShapeReadAsTheParserReadsThem) {
       {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2", 61},
       // A run of white space before the first token, and a token cut by the block's end.
       {"                                        -9999 -9999 42 123456789", 54},
+      // Tokens of nine to sixteen bytes beside short ones, 2^53 - 1 the greatest.
+      {"123456789 -12345678 1234567.8 0.0000001 538.030029296875 -1.5 7", 61},
+      {"9007199254740991 -.00000000000001 99999999999999.9 -0 5. .5", 56},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,10 +93,28 @@ TEST_F(DecimalBlocks, ShortDecimalsOfEveryShapeReadAsTheParserReadsThem) {
 
 TEST_F(DecimalBlocks, ABlockWithAnyOtherTokenIsLeftWhole) {
   // Each among short decimals: what the parser refuses, what it reads by other
-  // stages, and what is too long for a lane.
-  const char* const others[] = {"1.2.3", "1..2", "--1",       "1-",        "-5-",       ".",         "-",
-                                "-.",    "+1",   "1e5",       "1E-2",      "nan",       "null",      "inf",
-                                "0x1",   "1,5",  "123456789", "-12345678", "1234567.8", "0.0000001", "\xc2\xa0"};
+  // stages (digits of 2^53 and more, an exponent), and what is too long for a lane.
+  const char* const others[] = {"1.2.3",
+                                "1..2",
+                                "--1",
+                                "1-",
+                                "-5-",
+                                ".",
+                                "-",
+                                "-.",
+                                "+1",
+                                "1e5",
+                                "1E-2",
+                                "nan",
+                                "null",
+                                "inf",
+                                "0x1",
+                                "1,5",
+                                "\xc2\xa0",
+                                "9007199254740992",
+                                "-9999999999999999",
+                                "12345678901234567",
+                                "0.1234567890123456"};
   for (const char* other : others) {
     SCOPED_TRACE(other);
     EXPECT_EQ(ReadBlock(std::string("12.5 ") + other + " 3 4 ").taken, 0u);
@@ -111,13 +132,15 @@ TEST_F(DecimalBlocks, AllWhiteSpaceIsTakenWhole) {
 }
 
 TEST_F(DecimalBlocks, RandomShortDecimalsReadAsTheParserReadsThem) {
+  // Blocks of tokens of at most eight bytes, and blocks of up to sixteen.
   std::mt19937_64 random(2026);
   const char kSpaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
-  for (int trial = 0; trial < 20000; ++trial) {
+  for (int trial = 0; trial < 40000; ++trial) {
+    const std::size_t longest = trial % 2 == 0 ? 8 : TDecimalBlocks::kMaxTokenBytes;
     std::string text;
     while (text.size() < kBlock) {
       std::string token = random() % 4 == 0 ? "-" : "";
-      const std::size_t digits = 1 + random() % (TDecimalBlocks::kMaxTokenBytes - 1 - token.size());
+      const std::size_t digits = 1 + random() % (longest - 1 - token.size());
       const std::size_t point = random() % 3 == 0 ? digits + 1 : random() % (digits + 1);
       for (std::size_t d = 0; d < digits; ++d) {
         if (d == point) token += '.';
