@@ -71,7 +71,7 @@ const __mmask8 kEvenHalves = 0x55;
 const long long kEightDigitScale = 100000000;
 const int kHalfLaneBytes = 8;
 // Integers from 2^53 on are not all exact doubles.
-const std::uint64_t kExactIntegerEnd = std::uint64_t{1} << 53;
+const std::uint64_t kExactIntegerEnd = TDoubleBits::kSignificandEnd;
 
 GRIDTALLY_BLOCK_TARGET inline std::uint64_t ByteRange(__m512i bytes, char first, char span) {
   return _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(first)), _mm512_set1_epi8(span));
