@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,19 @@ void AskSmallPages(void* data, std::size_t bytes) {
 #endif
 }
 
+// Reads the grid a row at a time through one row's buffer, whose pages are only
+// touched as far as cells are read, so that a text that ends before its header's
+// cells, or holds a bad one, raises its GridFormatError without memory for all of
+// them. Returns when every row was read.
+void ReadRowByRow(TOpened& opened, const std::string& name) {
+  const TGridHeader& h = opened.reader->Header();
+  Guarded(name, false, [&] {
+    py::gil_scoped_release release;
+    const std::unique_ptr<double[]> row(new double[static_cast<std::size_t>(h.ncols)]);
+    for (long r = 0; r < h.nrows; ++r) opened.reader->ReadRows(row.get(), 1);
+  });
+}
+
 // The grid's cells go straight into the array's memory.
 py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   TSignalCheck signals;
@@ -248,14 +262,23 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   if (!opened.reader->MayHoldAllCells()) {
     // The file is too short for its header: read to the fault where it ends
     // rather than allocate for cells that are not there.
-    Guarded(name, false, [&] {
-      py::gil_scoped_release release;
-      std::vector<double> block(static_cast<std::size_t>(h.ncols));
-      for (long row = 0; row < h.nrows; ++row) opened.reader->ReadRows(block.data(), 1);
-    });
+    ReadRowByRow(opened, name);
     assert(false && "a file too short for its cells ends before the last");
   }
-  py::array_t<double> cells({static_cast<py::ssize_t>(h.nrows), static_cast<py::ssize_t>(h.ncols)});
+  py::array_t<double> cells;
+  bool outOfMemory = false;
+  try {
+    cells = py::array_t<double>({static_cast<py::ssize_t>(h.nrows), static_cast<py::ssize_t>(h.ncols)});
+  } catch (py::error_already_set& error) {
+    if (!error.matches(PyExc_MemoryError)) throw;
+    outOfMemory = true;
+  }
+  if (outOfMemory) {
+    // A stream's length is unknown: one that ends before its cells, or holds a bad
+    // one, has that fault; one that holds them all is out of memory.
+    ReadRowByRow(opened, name);
+    throw std::bad_alloc();
+  }
   double* const into = cells.mutable_data();
   AskSmallPages(into, static_cast<std::size_t>(cells.nbytes()));
   Guarded(name, false, [&] {

@@ -5,6 +5,7 @@ import gzip
 import io
 import os
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -79,9 +80,39 @@ def test_a_file_too_short_for_its_header_is_a_format_fault(write_text):
     assert caught.value.lineno == 4
 
 
+LYING_HEADER = b"ncols 100000000\nnrows 100000000\ncellsize 1\n1 2 3\n"
+
+
+@pytest.mark.parametrize("kind", ["file object", "gzip"])
+def test_a_stream_too_short_for_cells_memory_could_not_hold_is_a_format_fault(tmp_path, kind):
+    # 10^16 cells: no array of that size can be had, and the stream's length is
+    # unknown until it is read; its end comes first.
+    if kind == "gzip":
+        source = tmp_path / "huge.asc.gz"
+        source.write_bytes(gzip.compress(LYING_HEADER))
+    else:
+        source = io.BytesIO(LYING_HEADER)
+    with pytest.raises(gt.GridFormatError) as caught:
+        gt.read(source)
+    assert caught.value.lineno == 4
+    assert "ends after 3 of its 10000000000000000 cells" in str(caught.value)
+
+
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="the sanitizers need the address space")
 def test_memory_that_cannot_be_had_is_a_memory_error():
-    with pytest.raises(MemoryError):
-        gt.read(io.BytesIO(b"ncols 100000000\nnrows 100000000\ncellsize 1\n1 2 3\n"))
+    # Under a 2 GB address space, neither the 6.4 GB array nor a row of 3.2 GB can
+    # be had: the read fails as MemoryError, in a process of its own.
+    script = (
+        "import io, resource\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n"
+        "import gridtally as gt\n"
+        "try:\n"
+        "    gt.read(io.BytesIO(b'ncols 400000000\\nnrows 2\\ncellsize 1\\n1 2 3\\n'))\n"
+        "except MemoryError:\n"
+        "    print('MemoryError')\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert done.stdout == "MemoryError\n", done.stderr
 
 
 def test_files_that_cannot_be_read(tmp_path):
