@@ -44,8 +44,11 @@ namespace {
 // How often a long call without the GIL looks for a pending Ctrl-C: well within
 // the second it may take to stop.
 constexpr std::chrono::milliseconds kSignalInterval{100};
-// The rows read from a file object at a time for its census.
+// The rows read from a file object at a time for its census: kCensusRowBlock, or
+// as many as make kCensusBlockCells when rows are longer (one at the least), so
+// that a header of absurdly long rows asks for no absurd block.
 constexpr long kCensusRowBlock = 256;
+constexpr long kCensusBlockCells = 1L << 20;
 // An array's census takes a thread for this many cells or more: half a megabyte
 // of doubles, a millisecond or so of counting, against the tens of microseconds
 // a thread and a census of its own take to start.
@@ -419,11 +422,13 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
     const TGridHeader& h = opened.reader->Header();
     TMergedCensus census;
     census.Part(0).ExpectCells(h.Cells());
-    std::vector<double> block(static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(kCensusRowBlock));
-    for (long row = 0; row < h.nrows; row += kCensusRowBlock) {
-      const long rows = std::min(kCensusRowBlock, h.nrows - row);
-      opened.reader->ReadRows(block.data(), rows);
-      census.Part(0).AddRows(block.data(), row, rows, h.ncols);
+    const long blockRows = std::max(1L, std::min(kCensusRowBlock, kCensusBlockCells / std::max(h.ncols, 1L)));
+    const std::unique_ptr<double[]> block(
+        new double[static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(blockRows)]);
+    for (long row = 0; row < h.nrows; row += blockRows) {
+      const long rows = std::min(blockRows, h.nrows - row);
+      opened.reader->ReadRows(block.get(), rows);
+      census.Part(0).AddRows(block.get(), row, rows, h.ncols);
     }
     census.Part(0).Finish(threads, signals.Step());
     counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));

@@ -84,16 +84,18 @@ LYING_HEADER = b"ncols 100000000\nnrows 100000000\ncellsize 1\n1 2 3\n"
 
 
 @pytest.mark.parametrize("kind", ["file object", "gzip"])
-def test_a_stream_too_short_for_cells_memory_could_not_hold_is_a_format_fault(tmp_path, kind):
-    # 10^16 cells: no array of that size can be had, and the stream's length is
-    # unknown until it is read; its end comes first.
+@pytest.mark.parametrize("call", [gt.read, gt.census], ids=["read", "census"])
+def test_a_stream_too_short_for_cells_memory_could_not_hold_is_a_format_fault(tmp_path, kind, call):
+    # 10^16 cells in rows of 10^8: neither an array of that size nor a block of
+    # such rows can be had, and the stream's length is unknown until it is read;
+    # its end comes first.
     if kind == "gzip":
         source = tmp_path / "huge.asc.gz"
         source.write_bytes(gzip.compress(LYING_HEADER))
     else:
         source = io.BytesIO(LYING_HEADER)
     with pytest.raises(gt.GridFormatError) as caught:
-        gt.read(source)
+        call(source)
     assert caught.value.lineno == 4
     assert "ends after 3 of its 10000000000000000 cells" in str(caught.value)
 
