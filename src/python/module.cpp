@@ -44,11 +44,12 @@ namespace {
 // How often a long call without the GIL looks for a pending Ctrl-C: well within
 // the second it may take to stop.
 constexpr std::chrono::milliseconds kSignalInterval{100};
-// The rows read from a file object at a time for its census: kCensusRowBlock, or
-// as many as make kCensusBlockCells when rows are longer (one at the least), so
-// that a header of absurdly long rows asks for no absurd block.
-constexpr long kCensusRowBlock = 256;
-constexpr long kCensusBlockCells = 1L << 20;
+// The rows read at a time when a grid is read through a block of its own (a file
+// object's census, a grid whose cells are not all held at once): kBlockRows, or as
+// many as make kBlockCells when rows are longer (one at the least), so that a
+// header of absurdly long rows asks for no absurd block.
+constexpr long kBlockRows = 256;
+constexpr long kBlockCells = 1L << 20;
 // An array's census takes a thread for this many cells or more: half a megabyte
 // of doubles, a millisecond or so of counting, against the tens of microseconds
 // a thread and a census of its own take to start.
@@ -243,16 +244,28 @@ void AskSmallPages(void* data, std::size_t bytes) {
 #endif
 }
 
-// Reads the grid a row at a time through one row's buffer, whose pages are only
-// touched as far as cells are read, so that a text that ends before its header's
+// Reads the grid's rows through one block, whose pages are touched only as far as
+// cells are read, and calls use(block, firstRow, rows) for each block of rows.
+template <class Use>
+void ReadRowBlocks(TGridCells::TReader& reader, const Use& use) {
+  const TGridHeader& h = reader.Header();
+  const long blockRows = std::max(1L, std::min(kBlockRows, kBlockCells / std::max(h.ncols, 1L)));
+  const std::unique_ptr<double[]> block(
+      new double[static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(blockRows)]);
+  for (long row = 0; row < h.nrows; row += blockRows) {
+    const long rows = std::min(blockRows, h.nrows - row);
+    reader.ReadRows(block.get(), rows);
+    use(block.get(), row, rows);
+  }
+}
+
+// Reads the grid through a block, so that a text that ends before its header's
 // cells, or holds a bad one, raises its GridFormatError without memory for all of
 // them. Returns when every row was read.
-void ReadRowByRow(TOpened& opened, const std::string& name) {
-  const TGridHeader& h = opened.reader->Header();
+void ReadThrough(TOpened& opened, const std::string& name) {
   Guarded(name, false, [&] {
     py::gil_scoped_release release;
-    const std::unique_ptr<double[]> row(new double[static_cast<std::size_t>(h.ncols)]);
-    for (long r = 0; r < h.nrows; ++r) opened.reader->ReadRows(row.get(), 1);
+    ReadRowBlocks(*opened.reader, [](const double*, long, long) {});
   });
 }
 
@@ -265,7 +278,7 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   if (!opened.reader->MayHoldAllCells()) {
     // The file is too short for its header: read to the fault where it ends
     // rather than allocate for cells that are not there.
-    ReadRowByRow(opened, name);
+    ReadThrough(opened, name);
     assert(false && "a file too short for its cells ends before the last");
   }
   py::array_t<double> cells;
@@ -279,7 +292,7 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   if (outOfMemory) {
     // A stream's length is unknown: one that ends before its cells, or holds a bad
     // one, has that fault; one that holds them all is out of memory.
-    ReadRowByRow(opened, name);
+    ReadThrough(opened, name);
     throw std::bad_alloc();
   }
   double* const into = cells.mutable_data();
@@ -422,14 +435,9 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
     const TGridHeader& h = opened.reader->Header();
     TMergedCensus census;
     census.Part(0).ExpectCells(h.Cells());
-    const long blockRows = std::max(1L, std::min(kCensusRowBlock, kCensusBlockCells / std::max(h.ncols, 1L)));
-    const std::unique_ptr<double[]> block(
-        new double[static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(blockRows)]);
-    for (long row = 0; row < h.nrows; row += blockRows) {
-      const long rows = std::min(blockRows, h.nrows - row);
-      opened.reader->ReadRows(block.get(), rows);
-      census.Part(0).AddRows(block.get(), row, rows, h.ncols);
-    }
+    ReadRowBlocks(*opened.reader, [&census, &h](const double* block, long row, long rows) {
+      census.Part(0).AddRows(block, row, rows, h.ncols);
+    });
     census.Part(0).Finish(threads, signals.Step());
     counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));
   });
