@@ -219,10 +219,28 @@ GRIDTALLY_BLOCK_TARGET bool ReadWideTokens(__m512i bytes, __m512i startAt, __m51
   return true;
 }
 
+GRIDTALLY_BLOCK_TARGET inline std::uint64_t SpaceBytes(__m512i bytes) {
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | ByteRange(bytes, '\t', kLastControlSpace);
+}
+
+// A token starts where a byte is no white space and the byte before it is: the
+// space mask shifted up one bit, its lowest bit the last of the block before.
+GRIDTALLY_BLOCK_TARGET std::size_t CountStarts(const char* p, std::size_t blocks, unsigned& space) {
+  assert(space <= 1);
+  std::size_t count = 0;
+  std::uint64_t before = space;
+  for (std::size_t i = 0; i < blocks; ++i, p += TDecimalBlocks::kBlockBytes) {
+    const std::uint64_t spaces = SpaceBytes(_mm512_loadu_si512(p));
+    count += static_cast<std::size_t>(__builtin_popcountll(~spaces & (spaces << 1 | before)));
+    before = spaces >> kLastBit;
+  }
+  space = static_cast<unsigned>(before);
+  return count;
+}
+
 GRIDTALLY_BLOCK_TARGET std::size_t ReadBlock(const char* block, double* out, std::size_t& cells) {
   const __m512i bytes = _mm512_loadu_si512(block);
-  const std::uint64_t space =
-      _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | ByteRange(bytes, '\t', kLastControlSpace);
+  const std::uint64_t space = SpaceBytes(bytes);
   if (space == kAllBytes) {
     cells = 0;
     return TDecimalBlocks::kBlockBytes;
@@ -279,12 +297,22 @@ std::size_t TDecimalBlocks::Read(const char* block, double* out, std::size_t& ce
   return ReadBlock(block, out, cells);
 }
 
+std::size_t TDecimalBlocks::CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
+  assert(Available());
+  return CountStarts(p, blocks, space);
+}
+
 #else
 
 bool TDecimalBlocks::Available() { return false; }
 
 std::size_t TDecimalBlocks::Read(const char*, double*, std::size_t&) {
   assert(false && "no vector reading in this build");
+  return 0;
+}
+
+std::size_t TDecimalBlocks::CountTokenStarts(const char*, std::size_t, unsigned&) {
+  assert(false && "no vector counting in this build");
   return 0;
 }
 

@@ -30,6 +30,9 @@
 //      double and divided by that power of ten; the sign set where the lane
 //      holds a '-'.
 // A block with any other token is left to the caller's scalar reading, whole.
+//
+// The same masks count the tokens of a stretch of text a block at a time, for a
+// reader that skips tokens (TGridScanner::SkipTokens).
 class TDecimalBlocks {
  public:
   static constexpr std::size_t kBlockBytes = 64;
@@ -55,4 +58,11 @@ class TDecimalBlocks {
   // or 0 when no token ends in the block or one of them is not a short decimal;
   // `out` is then left unspecified beyond what was written before.
   static std::size_t Read(const char* block, double* out, std::size_t& cells);
+
+  // The tokens that start in the `blocks` blocks of kBlockBytes bytes at `p`, as
+  // TMachineWords::CountTokenStarts counts them: a token starts at each byte that
+  // is no white space and follows white space, or follows the byte before `p`
+  // when `space` is 1. Sets `space` to whether the last byte is white space. Only
+  // where Available().
+  static std::size_t CountTokenStarts(const char* p, std::size_t blocks, unsigned& space);
 };

@@ -194,9 +194,15 @@ long long TGridScanner::SkipTokens(long long stop, long long limit) {
     const long long left = stop - Consumed();
     if (left <= 0) break;
     const char* const end = MbrCur + std::min<long long>(left, MbrEnd - MbrCur);
-    const auto blocks = static_cast<std::size_t>(end - MbrCur) / TMachineWords::kBlock;
-    count += static_cast<long long>(TMachineWords::CountTokenStarts(MbrCur, blocks, space));
-    for (const char* p = MbrCur + blocks * TMachineWords::kBlock; p < end; ++p) {
+    const char* p = MbrCur;
+    if (TDecimalBlocks::Available()) {
+      const auto vectors = static_cast<std::size_t>(end - p) / TDecimalBlocks::kBlockBytes;
+      count += static_cast<long long>(TDecimalBlocks::CountTokenStarts(p, vectors, space));
+      p += vectors * TDecimalBlocks::kBlockBytes;
+    }
+    const auto blocks = static_cast<std::size_t>(end - p) / TMachineWords::kBlock;
+    count += static_cast<long long>(TMachineWords::CountTokenStarts(p, blocks, space));
+    for (p += blocks * TMachineWords::kBlock; p < end; ++p) {
       const unsigned next = IsSpace(*p);
       count += space & (next ^ 1u);
       space = next;

@@ -155,4 +155,29 @@ TEST_F(DecimalBlocks, RandomShortDecimalsReadAsTheParserReadsThem) {
     ExpectParsersAgree(text.substr(0, kBlock), outcome);
   }
 }
+
+TEST_F(DecimalBlocks, TokenStartsAreCountedAsByteByByte) {
+  // Runs of white space of every kind and of bytes next to it in the byte order
+  // (backspace, shift out, unit separator, '!', bytes above 127), across blocks,
+  // after a byte before the text that ends a token or does not.
+  const std::string kBytes = std::string(" \t\n\v\f\r\b\x0e\x1f!9.-\x80\xff", 16);
+  std::mt19937_64 random(14);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const std::size_t blocks = 1 + random() % 4;
+    std::string text;
+    while (text.size() < blocks * kBlock) text.append(1 + random() % 9, kBytes[random() % kBytes.size()]);
+    text.resize(blocks * kBlock);
+    const unsigned spaceBefore = static_cast<unsigned>(random() % 2);
+    std::size_t expected = 0;
+    bool space = spaceBefore == 1;
+    for (const char c : text) {
+      const bool next = std::isspace(static_cast<unsigned char>(c)) != 0;
+      expected += space && !next;
+      space = next;
+    }
+    unsigned spaceAfter = spaceBefore;
+    EXPECT_EQ(TDecimalBlocks::CountTokenStarts(text.data(), blocks, spaceAfter), expected) << trial;
+    EXPECT_EQ(spaceAfter, space ? 1u : 0u) << trial;
+  }
+}
 }  // namespace
