@@ -1,11 +1,14 @@
 // Memory the reader may take for a header that declares much and holds little.
 // Each load runs in a child process whose address space is capped a given amount
-// above the parent's, so an allocation beyond the budget fails there (as
-// std::bad_alloc) without touching this process. AddressSanitizer reserves a huge
-// address space for its shadow memory, so these tests are skipped under it.
+// above what it has, so an allocation beyond the budget fails there (as
+// std::bad_alloc) without touching this process. The child is the test program
+// started afresh (a death test in the "threadsafe" style): a forked copy of a
+// process that has run other tests holds their freed memory, which it could use
+// without growing its address space, and the cap would not bind. AddressSanitizer
+// reserves a huge address space for its shadow memory, so these tests are skipped
+// under it.
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,26 +35,21 @@ std::size_t AddressSpaceInUse() {
 
 enum class Load { kLoaded, kRefused, kOutOfMemory, kBroken };
 
-// Loads the text in a child allowed `budget` bytes of address space more than this process has.
-Load LoadWithin(const std::string& text, std::size_t budget) {
+// Loads the text with `budget` bytes of address space more than this process has,
+// and exits with the outcome.
+[[noreturn]] void LoadWithinAndExit(const std::string& text, std::size_t budget) {
   const std::size_t limit = AddressSpaceInUse() + budget;
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(static_cast<int>(Load::kBroken));
-    try {
-      std::istringstream in(text);
-      std::unique_ptr<TMap> map(TARCGISFileTools::LoadARCGISFile(in));
-      _exit(static_cast<int>(Load::kLoaded));
-    } catch (const std::bad_alloc&) {
-      _exit(static_cast<int>(Load::kOutOfMemory));
-    } catch (...) {
-      _exit(static_cast<int>(Load::kRefused));
-    }
+  const rlimit cap{limit, limit};
+  if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(static_cast<int>(Load::kBroken));
+  try {
+    std::istringstream in(text);
+    std::unique_ptr<TMap> map(TARCGISFileTools::LoadARCGISFile(in));
+    _exit(static_cast<int>(Load::kLoaded));
+  } catch (const std::bad_alloc&) {
+    _exit(static_cast<int>(Load::kOutOfMemory));
+  } catch (...) {
+    _exit(static_cast<int>(Load::kRefused));
   }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return Load::kBroken;
-  return static_cast<Load>(WEXITSTATUS(status));
 }
 
 std::string Header(long ncols, long nrows) {
@@ -79,9 +77,10 @@ TEST(ReaderMemory, HeadersThatDeclareMuchAndHoldLittleStayWithinABudget) {
       {"one huge row, three cells", Header(largest, 1) + "1 2 3\n", kTinyBudget, Load::kRefused},
       {"one huge column, three cells", Header(1, largest) + "1 2 3\n", kTinyBudget, Load::kRefused},
   };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(static_cast<int>(LoadWithin(c.text, c.budget)), static_cast<int>(c.outcome));
+    EXPECT_EXIT(LoadWithinAndExit(c.text, c.budget), ::testing::ExitedWithCode(static_cast<int>(c.outcome)), "");
   }
 }
 }  // namespace
