@@ -1,12 +1,22 @@
 #include "TKeyBuckets.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "TDecimalBlocks.h"
 #include "TKeySort.h"
 #include "TMachineWords.h"
 #include "TTaskGroup.h"
+
+// The two-step search is built where the compiler can target AVX-512 in one
+// function of an otherwise baseline build, as the block reading is.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(GRIDTALLY_PORTABLE_WORDS)
+#define GRIDTALLY_VECTOR_SEARCH 1
+#include <immintrin.h>
+#endif
 
 namespace {
 // Room reserved beyond a bucket's share of the sample, for the keys to come
@@ -32,10 +42,43 @@ struct TIdentity {
 
 void TKeyBuckets::TFree::operator()(std::uint64_t* keys) const { ::operator delete[](keys, kLineAlignment); }
 
+#if defined(GRIDTALLY_VECTOR_SEARCH)
+namespace {
+#define GRIDTALLY_SEARCH_TARGET __attribute__((target("avx512f,popcnt")))
+
+const std::size_t kLanes = 8;
+const __mmask8 kAllLanes = 0xFF;
+
+// Whether this machine searches in vectors: AVX-512 Foundation, unless the
+// variable that keeps the block reading scalar is set.
+bool VectorSearch() {
+  static const bool vector = [] {
+    if (std::getenv(TDecimalBlocks::kScalarVariable) != nullptr) return false;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+  }();
+  return vector;
+}
+
+// How many of the 16 ascending bounds at `bounds` are at most `key`: two
+// unsigned compares of 8 lanes and a population count.
+GRIDTALLY_SEARCH_TARGET inline unsigned BoundsAtMost(const std::uint64_t* bounds, __m512i key) {
+  const unsigned low = _mm512_mask_cmple_epu64_mask(kAllLanes, _mm512_loadu_si512(bounds), key);
+  const unsigned high = _mm512_mask_cmple_epu64_mask(kAllLanes, _mm512_loadu_si512(bounds + kLanes), key);
+  return static_cast<unsigned>(__builtin_popcount(low | high << kLanes));
+}
+}  // namespace
+#endif
+
 TKeyBuckets::TKeyBuckets() {
   static_assert(kLineBytes == 64, "the line alignment above");
   MbrLowest[0] = 0;
   std::fill(MbrLowest + 1, MbrLowest + kBuckets, kNoBound);
+  GroupBounds();
+}
+
+void TKeyBuckets::GroupBounds() {
+  for (std::size_t g = 0; g < kGroups; ++g) MbrGroupLowest[g] = MbrLowest[g * kGroupBuckets];
 }
 
 void TKeyBuckets::Reserve(TBucket& bucket, std::size_t capacity) {
@@ -62,6 +105,7 @@ void TKeyBuckets::Bound(std::vector<std::uint64_t> sample, long long expected) {
     if (rank > 0 && rank < size && sample[rank] > MbrLowest[used - 1]) MbrLowest[used++] = sample[rank];
   }
   std::fill(MbrLowest + used, MbrLowest + kBuckets, kNoBound);
+  GroupBounds();
   if (expected <= 0 || size == 0) return;
   expected = std::min(expected, kMaxReservedKeys);
   MbrExpected = static_cast<std::size_t>(expected);
@@ -95,13 +139,35 @@ void TKeyBuckets::Grow(TBucket& bucket) {
 }
 
 void TKeyBuckets::PutQueued() {
+#if defined(GRIDTALLY_VECTOR_SEARCH)
+  if (VectorSearch()) return PutQueuedInVectors();
+#endif
+  for (std::size_t i = 0; i < MbrQueued; ++i) Stage(BucketOf(MbrQueue[i]), MbrQueue[i]);
+  MbrQueued = 0;
+}
+
+#if defined(GRIDTALLY_VECTOR_SEARCH)
+// A 16-ary search in two levels (k-ary search; B. Schlegel, R. Gemulla and W.
+// Lehner, "k-ary Search on Modern Processors", DaMoN 2009): the group is the last
+// whose lowest key is at most the key (the first group's, 0, always is), and the
+// bucket the last such in its group. The bounds ascend, so counting those at most
+// the key finds it: four compares in place of the eight dependent halvings of
+// BucketOf.
+GRIDTALLY_SEARCH_TARGET void TKeyBuckets::PutQueuedInVectors() {
+  static_assert(2 * kLanes == kGroupBuckets, "a group's bounds fill two vectors");
   for (std::size_t i = 0; i < MbrQueued; ++i) {
-    const std::size_t b = BucketOf(MbrQueue[i]);
-    MbrStage[b][MbrStaged[b]] = MbrQueue[i];
-    if (++MbrStaged[b] == kLineKeys) WriteLine(b);
+    const std::uint64_t key = MbrQueue[i];
+    const __m512i wide = _mm512_set1_epi64(static_cast<long long>(key));
+    const std::size_t group = BoundsAtMost(MbrGroupLowest, wide) - 1;
+    const std::size_t bucket = group * kGroupBuckets + BoundsAtMost(MbrLowest + group * kGroupBuckets, wide) - 1;
+    assert(bucket == BucketOf(key));
+    Stage(bucket, key);
   }
   MbrQueued = 0;
 }
+#else
+void TKeyBuckets::PutQueuedInVectors() { assert(false && "no vector search in this build"); }
+#endif
 
 void TKeyBuckets::WriteLine(std::size_t b) {
   TBucket& bucket = MbrBuckets[b];
@@ -175,6 +241,7 @@ void TKeyBuckets::Clear() {
     MbrStaged[b] = 0;
   }
   std::fill(MbrLowest + 1, MbrLowest + kBuckets, kNoBound);
+  GroupBounds();
 }
 
 std::uint64_t TKeyBuckets::At(std::size_t rank) const {

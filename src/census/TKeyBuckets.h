@@ -71,7 +71,8 @@ class TKeyBuckets {
 
   // The bucket that holds `key` if any does: the last whose lowest key is at
   // most the key, found by halving without a branch. Each step waits for the
-  // last, but the queue's keys are searched side by side.
+  // last, but the queue's keys are searched side by side. Where the processor
+  // has AVX-512, the queue is searched in two steps instead (PutQueued).
   std::size_t BucketOf(std::uint64_t key) const {
     std::size_t bucket = 0;
     for (std::size_t step = kBuckets / 2; step > 0; step /= 2)
@@ -100,8 +101,25 @@ class TKeyBuckets {
 
   static constexpr std::size_t kQueueKeys = 64;
 
+  // The buckets in groups of kGroupBuckets: the two-step search compares a key
+  // with the lowest key of every group, then with every bound of its group, each
+  // time kGroupBuckets bounds in two 8-lane vectors.
+  static constexpr int kGroupBits = kBucketBits / 2;
+  static constexpr std::size_t kGroupBuckets = std::size_t{1} << kGroupBits;
+  static constexpr std::size_t kGroups = kBuckets / kGroupBuckets;
+  static_assert(kGroups == kGroupBuckets, "both steps compare as many bounds");
+
   // Puts every queued key in its bucket's line.
   void PutQueued();
+  // The same by the two-step search; only where the processor has AVX-512.
+  void PutQueuedInVectors();
+  // Puts a key in the line of bucket `b`, and writes the line out once full.
+  void Stage(std::size_t b, std::uint64_t key) {
+    MbrStage[b][MbrStaged[b]] = key;
+    if (++MbrStaged[b] == kLineKeys) WriteLine(b);
+  }
+  // Copies the lowest key of each group out of MbrLowest.
+  void GroupBounds();
   // Makes room for `capacity` keys in the bucket, and for the end mark after them.
   static void Reserve(TBucket& bucket, std::size_t capacity);
   // Makes room for more keys in a full bucket.
@@ -114,7 +132,9 @@ class TKeyBuckets {
   void MarkEnds();
 
   // The lowest key of each bucket, ascending; the first is 0, unused ones ~0.
-  std::uint64_t MbrLowest[kBuckets];
+  alignas(kLineBytes) std::uint64_t MbrLowest[kBuckets];
+  // MbrLowest[g * kGroupBuckets] for each group g.
+  alignas(kLineBytes) std::uint64_t MbrGroupLowest[kGroups];
   alignas(kLineBytes) std::uint64_t MbrStage[kBuckets][kLineKeys];
   std::uint8_t MbrStaged[kBuckets] = {};
   std::uint64_t MbrQueue[kQueueKeys];

@@ -61,6 +61,34 @@ TEST(KeyBuckets, SortedBucketsReadAsOneSortedListWhateverTheSample) {
   }
 }
 
+TEST(KeyBuckets, KeysOnAndBesideTheBoundsGoToTheirBuckets) {
+  // Every bound, and the keys one below and one above it, for samples that set
+  // all the bounds, some of them (the rest stay unused), or a handful; once again
+  // after Clear and new bounds. A key one off its bucket shows in the sorted whole
+  // and in the bucket it lies in.
+  std::mt19937_64 random(99);
+  for (std::size_t sampleSize : {std::size_t{4000}, std::size_t{200}, std::size_t{20}, std::size_t{3}}) {
+    SCOPED_TRACE(sampleSize);
+    TKeyBuckets buckets;
+    for (int round = 0; round < 2; ++round) {
+      std::vector<std::uint64_t> sample(sampleSize);
+      for (auto& key : sample) key = random() >> (random() % 64);
+      buckets.Bound(sample, 3 * static_cast<long long>(sampleSize));
+      std::vector<std::uint64_t> keys = {0, TKeyBuckets::kEndMark - 1};
+      for (std::uint64_t key : sample)
+        for (std::uint64_t near : {key - 1, key, key + 1})
+          if (near < TKeyBuckets::kEndMark) keys.push_back(near);
+      for (std::uint64_t key : keys) buckets.Add(key);
+      buckets.Sort(1);
+      std::sort(keys.begin(), keys.end());
+      EXPECT_EQ(ReadAll(buckets), keys);
+      for (std::size_t b = 0; b < TKeyBuckets::kBuckets; ++b)
+        for (std::uint64_t key : buckets.Bucket(b)) ASSERT_EQ(buckets.BucketOf(key), b);
+      buckets.Clear();
+    }
+  }
+}
+
 TEST(KeyBuckets, AFairSampleSpreadsTheKeys) {
   std::mt19937_64 random(7);
   std::vector<std::uint64_t> keys(100000);
