@@ -17,10 +17,9 @@ const int kMinDigits = TGeneralFormatter::kMinPrecision;
 const int kMaxDigits = TGeneralFormatter::kMaxPrecision;
 const int kDefaultDigits = TGeneralFormatter::kDefaultPrecision;
 
-// -j/--threads: at least one, and a bound well past any machine's cores that keeps
-// a slip of the fingers from starting threads by the thousand.
+// -j/--threads: at least one, and at most the bound that users are held to.
 const unsigned kMinThreads = 1;
-const unsigned kMaxThreads = 1024;
+const unsigned kMaxThreads = TTaskGroup::kMaxUserThreads;
 
 // Codes of the options that have no letter.
 enum : int { kDigits = 256, kExact, kFormat, kStrict };

@@ -89,6 +89,10 @@ class TTaskGroup {
 
   // The count of threads that stands for HardwareThreads() where callers name one.
   static constexpr unsigned kHardwareThreads = 0;
+  // The most threads a user may ask for (gridcensus's --threads, the Python
+  // package's threads=): well past any machine's cores, and low enough that a slip
+  // of the fingers does not start threads by the hundred thousand.
+  static constexpr unsigned kMaxUserThreads = 1024;
   // `threads`, or HardwareThreads() for kHardwareThreads.
   static unsigned Threads(unsigned threads) { return threads == kHardwareThreads ? HardwareThreads() : threads; }
 

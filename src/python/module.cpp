@@ -132,13 +132,23 @@ int OpenErrno(const std::string& name, bool forWriting) {
   return 0;
 }
 
+// A text of the library's that may hold a file's name, as Python shows such names:
+// names come from __init__.py as the file system's bytes (os.fsencode), and are
+// decoded back as os.fsdecode does, so that one that is not UTF-8 reads as the
+// str that Python gave.
+py::str FileText(const std::string& text) {
+  PyObject* const decoded = PyUnicode_DecodeFSDefaultAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
 [[noreturn]] void RaiseFormatError(const TGridFault& fault, const std::string& name) {
   // gridcensus's message for the fault of an input: "NAME:LINE: what was found".
   const bool lineKnown = fault.line > 0;
   const std::string message = lineKnown ? name + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What()
                                         : name + kAfterName + fault.ReaderMessage();
   const py::object lineno = lineKnown ? py::object(py::int_(fault.line)) : py::object(py::none());
-  const py::object error = FormatErrorType()(message, name, lineno);
+  const py::object error = FormatErrorType()(FileText(message), FileText(name), lineno);
   PyErr_SetObject(FormatErrorType().ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -152,12 +162,13 @@ int OpenErrno(const std::string& name, bool forWriting) {
     const std::string name = message.substr(openFailed.size());
     const int error = OpenErrno(name, forWriting);
     if (error != 0) {
-      const py::object raised = py::module_::import("builtins").attr("OSError")(error, message, name);
+      const py::object raised =
+          py::module_::import("builtins").attr("OSError")(error, FileText(message), FileText(name));
       PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
       throw py::error_already_set();
     }
   }
-  PyErr_SetString(PyExc_OSError, message.c_str());
+  PyErr_SetObject(PyExc_OSError, FileText(message).ptr());
   throw py::error_already_set();
 }
 
@@ -205,7 +216,7 @@ struct TOpened {
 void OpenSource(TOpened& opened, const py::object& source, const std::string& name, bool strict,
                 TSignalCheck& signals) {
   opened.name = name;
-  if (py::isinstance<py::str>(source)) {
+  if (py::isinstance<py::bytes>(source)) {
     const std::string path = source.cast<std::string>();
     Guarded(name, false, [&] {
       py::gil_scoped_release release;
@@ -526,6 +537,7 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled core of gridtally; use the package gridtally.";
   m.attr("__version__") = GRIDTALLY_VERSION;
   m.attr("HARDWARE_THREADS") = TTaskGroup::HardwareThreads();
+  m.attr("MAX_THREADS") = TTaskGroup::kMaxUserThreads;
   m.attr("ROUND_TRIP") = TGridCells::kRoundTrip;
   m.attr("DEFAULT_NODATA") = TMap::kDefaultNoData;
 
@@ -537,7 +549,7 @@ PYBIND11_MODULE(_core, m) {
     } catch (const TGridFault& fault) {
       PyErr_SetString(PyExc_ValueError, fault.ReaderMessage().c_str());
     } catch (const std::string& message) {
-      PyErr_SetString(PyExc_OSError, message.c_str());
+      PyErr_SetObject(PyExc_OSError, FileText(message).ptr());
     } catch (const char* message) {
       PyErr_SetString(PyExc_RuntimeError, message);
     }

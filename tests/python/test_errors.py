@@ -140,6 +140,23 @@ def test_files_that_cannot_be_read(tmp_path):
     assert caught.value.filename == str(tmp_path / "no" / "such" / "folder.asc")
 
 
+def test_a_name_holding_a_nul_is_refused_as_open_refuses_it(tmp_path):
+    # The name must not end at the NUL: "a\0b" is not the file "a".
+    (tmp_path / "a").write_text(HEADER + "1 2\n3 4\n")
+    for name in (str(tmp_path / "a") + "\0b", os.fsencode(tmp_path / "a") + b"\0b"):
+        for call in (gt.read, gt.read_header, gt.census, lambda p: gt.census([p]),
+                     lambda p: gt.write(p, gt.Grid(np.zeros((1, 1))))):
+            with pytest.raises(ValueError, match="embedded null byte"):
+                call(name)
+    assert not (tmp_path / "a").read_text().startswith("ncols 1")
+
+
+@pytest.mark.parametrize("threads", [0, -1, 1025, 10**20, 1.5, True, "2"])
+def test_thread_counts_out_of_bounds(threads):
+    with pytest.raises(ValueError, match="from 1 to 1024"):
+        gt.census(np.zeros((2, 2)), threads=threads)
+
+
 def test_wrong_kinds_of_source():
     with pytest.raises(TypeError):
         gt.read(io.StringIO(HEADER + "1 2\n3 4\n"))

@@ -127,6 +127,36 @@ def test_every_kind_of_source(write_text, tmp_path):
         assert gt.read_header(source()) == gt.read(path).header, name
 
 
+def test_names_that_are_not_utf8_are_taken_as_the_file_system_gives_them(tmp_path):
+    # Linux allows any bytes but "/" and NUL in a name; Python shows such a name as
+    # a str with surrogates (os.fsdecode). Each form of it reaches the same file,
+    # and a fault names the file as Python shows it.
+    raw = os.path.join(os.fsencode(tmp_path), b"caf\xe9 \xff.asc")
+    with open(raw, "wb") as f:
+        f.write(GRID.encode())
+    shown = os.fsdecode(raw)
+    expected = gt.read(io.BytesIO(GRID.encode())).data
+    for source in (shown, raw, pathlib.Path(shown)):
+        np.testing.assert_array_equal(gt.read(source).data, expected)
+        assert gt.read_header(source).ncols == expected.shape[1]
+        assert list(gt.census(source)) == list(gt.census(expected))
+        assert list(gt.census([source, source])) == [(v, 2 * n) for v, n in gt.census(expected)]
+    with open(shown, "rb") as file:
+        np.testing.assert_array_equal(gt.read(file).data, expected)
+    gt.write(raw + b".gz", gt.Grid(expected))
+    np.testing.assert_array_equal(gt.read(shown + ".gz").data, expected)
+    with open(raw, "wb") as f:
+        f.write(GRID.replace("4 5", "4 x").encode())
+    for source in (shown, raw):
+        with pytest.raises(gt.GridFormatError) as caught:
+            gt.read(source)
+        assert caught.value.filename == shown and str(caught.value).startswith(shown + ":8: ")
+    missing = shown.replace(".asc", " missing.asc")
+    with pytest.raises(FileNotFoundError) as caught:
+        gt.read(missing)
+    assert caught.value.filename == missing
+
+
 def test_a_file_named_dash_is_that_file(write_text, tmp_path, monkeypatch):
     # Standard input is a file object (sys.stdin.buffer), never the name "-".
     write_text("-", GRID)

@@ -163,25 +163,30 @@ class Census:
 
 
 def _path(source):
-    """The path of a str or os.PathLike source, as str; None for anything else. The
-    core reads "-" as standard input, as gridcensus does; here it is the file of that
-    name, as open() takes it (standard input is sys.stdin.buffer, a file object)."""
-    if isinstance(source, (str, os.PathLike)):
-        path = os.fsdecode(os.fspath(source))
-        return os.path.join(os.curdir, path) if path == "-" else path
+    """The path of a str, bytes or os.PathLike source, as the bytes the file system
+    takes (os.fsencode: a name that is not UTF-8 reaches the core as it is); None
+    for anything else. A NUL is refused as open() refuses it, rather than letting
+    the name end there. The core reads "-" as standard input, as gridcensus does;
+    here it is the file of that name, as open() takes it (standard input is
+    sys.stdin.buffer, a file object)."""
+    if isinstance(source, (str, bytes, os.PathLike)):
+        path = os.fsencode(source)
+        if b"\0" in path:
+            raise ValueError("embedded null byte")
+        return os.path.join(os.curdir.encode(), path) if path == b"-" else path
     return None
 
 
 def _file_name(file):
-    """What a file object is called in messages."""
+    """What a file object is called in messages, as bytes for the core."""
     name = getattr(file, "name", None)
     if isinstance(name, (str, bytes, os.PathLike)):
-        return os.fsdecode(os.fspath(name))
-    return "<file object>"
+        return os.fsencode(name)
+    return b"<file object>"
 
 
 def _opened(source):
-    """(source for the core, name for messages): a path as str, or a binary file
+    """(source for the core, name for messages): a path as bytes, or a binary file
     object, which is read as a stream."""
     path = _path(source)
     if path is not None:
@@ -203,7 +208,7 @@ def read_header(source, *, strict=False):
 
 
 def read(source, *, masked=False, strict=False):
-    """Reads the grid at ``source``: a str or os.PathLike path (gzip when it ends in
+    """Reads the grid at ``source``: a str, bytes or os.PathLike path (gzip when it ends in
     .gz or starts as gzip does) or a binary file object, streamed. Every header
     variant gridcensus reads is read; ``strict=True`` reads only the canonical six
     key lines. With ``masked=True``, ``data`` is a numpy.ma.MaskedArray with the
@@ -227,8 +232,8 @@ def _nodata_mask(data, nodata):
 def _threads(threads):
     if threads is None:
         return _core.HARDWARE_THREADS
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 1:
-        raise ValueError(f"threads must be a whole number of at least 1, not {threads!r}")
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 1 <= threads <= _core.MAX_THREADS:
+        raise ValueError(f"threads must be a whole number from 1 to {_core.MAX_THREADS}, not {threads!r}")
     return int(threads)
 
 
@@ -255,7 +260,7 @@ def census(source, *, skip_nodata=False, threads=None):
         result = _core.census_paths(paths, skip, threads)
     else:
         core_source, name = _opened(source)
-        if isinstance(core_source, str):
+        if isinstance(core_source, bytes):
             result = _core.census_paths([core_source], skip, threads)
         else:
             result = _core.census_source(core_source, name, skip, threads)

@@ -12,7 +12,7 @@ __all__ = ["Grid", "Header", "Census", "GridFormatError", "read", "read_header",
 class _BinaryReader(Protocol):
     def read(self, size: int = ..., /) -> bytes: ...
 
-_Path = Union[str, os.PathLike[str]]
+_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 # A path (gzip when it ends in .gz or starts as gzip does) or a binary file object.
 _Source = Union[_Path, _BinaryReader]
 
