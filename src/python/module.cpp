@@ -142,11 +142,27 @@ py::str FileText(const std::string& text) {
   return py::reinterpret_steal<py::str>(decoded);
 }
 
-[[noreturn]] void RaiseFormatError(const TGridFault& fault, const std::string& name) {
-  // gridcensus's message for the fault of an input: "NAME:LINE: what was found".
+// What a call does with its file, for the message of a failure.
+enum class TUse {
+  Read,        // every header variant: gridcensus's messages
+  StrictRead,  // the canonical header: gridtally's messages, as gridcensus --strict gives them
+  Write,
+};
+
+[[noreturn]] void RaiseFormatError(const TGridFault& fault, const std::string& name, TUse use) {
+  // gridcensus's message for the fault of an input, "NAME:LINE: what was found";
+  // for a strict read, and for a fault of no known line, the reader's own message
+  // as gridcensus --strict gives it, after the name as it names one of several
+  // inputs ("NAME: File format error: ..."). The line is then in `lineno` alone.
   const bool lineKnown = fault.line > 0;
-  const std::string message = lineKnown ? name + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What()
-                                        : name + kAfterName + fault.ReaderMessage();
+  std::string message;
+  if (lineKnown && use != TUse::StrictRead) {
+    message = name + kLineSeparator + std::to_string(fault.line) + kAfterName + fault.What();
+  } else {
+    TGridFault unplaced = fault;
+    unplaced.line = 0;
+    message = name + kAfterName + unplaced.ReaderMessage();
+  }
   const py::object lineno = lineKnown ? py::object(py::int_(fault.line)) : py::object(py::none());
   const py::object error = FormatErrorType()(FileText(message), FileText(name), lineno);
   PyErr_SetObject(FormatErrorType().ptr(), error.ptr());
@@ -156,7 +172,8 @@ py::str FileText(const std::string& text) {
 // A library failure of a file as an OSError: for a file that could not be opened,
 // the subclass its errno names (FileNotFoundError, PermissionError, ...) with the
 // file's name, else OSError with the library's message.
-[[noreturn]] void RaiseOSError(const std::string& message, bool forWriting) {
+[[noreturn]] void RaiseOSError(const std::string& message, TUse use) {
+  const bool forWriting = use == TUse::Write;
   const std::string openFailed = kUnableToOpenFile;
   if (message.compare(0, openFailed.size(), openFailed) == 0) {
     const std::string name = message.substr(openFailed.size());
@@ -177,15 +194,17 @@ py::str FileText(const std::string& text) {
 // a file into OSError. Python's own exceptions and std::bad_alloc (MemoryError)
 // pass as they are.
 template <class Work>
-auto Guarded(const std::string& name, bool forWriting, Work&& work) -> decltype(work()) {
+auto Guarded(const std::string& name, TUse use, Work&& work) -> decltype(work()) {
   try {
     return work();
   } catch (const TGridFault& fault) {
-    RaiseFormatError(fault, name);
+    RaiseFormatError(fault, name, use);
   } catch (const std::string& message) {
-    RaiseOSError(message, forWriting);
+    RaiseOSError(message, use);
   }
 }
+
+TUse ReadUse(bool strict) { return strict ? TUse::StrictRead : TUse::Read; }
 
 TGridCells::THeaderForm Form(bool strict) {
   return strict ? TGridCells::THeaderForm::Canonical : TGridCells::THeaderForm::Variants;
@@ -211,20 +230,22 @@ struct TOpened {
   std::unique_ptr<TPythonSource> source;
   std::unique_ptr<TGridCells::TReader> reader;
   std::string name;
+  TUse use = TUse::Read;
 };
 
 void OpenSource(TOpened& opened, const py::object& source, const std::string& name, bool strict,
                 TSignalCheck& signals) {
   opened.name = name;
+  opened.use = ReadUse(strict);
   if (py::isinstance<py::bytes>(source)) {
     const std::string path = source.cast<std::string>();
-    Guarded(name, false, [&] {
+    Guarded(name, opened.use, [&] {
       py::gil_scoped_release release;
       opened.reader = std::make_unique<TGridCells::TReader>(path, Form(strict), signals.OnRead());
     });
   } else {
     opened.source = std::make_unique<TPythonSource>(source);
-    Guarded(name, false, [&] {
+    Guarded(name, opened.use, [&] {
       py::gil_scoped_release release;
       opened.reader = std::make_unique<TGridCells::TReader>(*opened.source, name, Form(strict));
     });
@@ -274,7 +295,7 @@ void ReadRowBlocks(TGridCells::TReader& reader, const Use& use) {
 // cells, or holds a bad one, raises its GridFormatError without memory for all of
 // them. Returns when every row was read.
 void ReadThrough(TOpened& opened, const std::string& name) {
-  Guarded(name, false, [&] {
+  Guarded(name, opened.use, [&] {
     py::gil_scoped_release release;
     ReadRowBlocks(*opened.reader, [](const double*, long, long) {});
   });
@@ -308,7 +329,7 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   }
   double* const into = cells.mutable_data();
   AskSmallPages(into, static_cast<std::size_t>(cells.nbytes()));
-  Guarded(name, false, [&] {
+  Guarded(name, opened.use, [&] {
     py::gil_scoped_release release;
     opened.reader->ReadRows(into, h.nrows);
   });
@@ -408,7 +429,7 @@ py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, un
   TSignalCheck signals;
   std::unique_ptr<TCounted> counted;
   std::string current;
-  Guarded(current, false, [&] {
+  Guarded(current, TUse::Read, [&] {
     py::gil_scoped_release release;
     const auto open = [&](const std::string& path) {
       current = path;
@@ -441,7 +462,7 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
   TOpened opened;
   OpenSource(opened, source, name, false, signals);
   std::unique_ptr<TCounted> counted;
-  Guarded(name, false, [&] {
+  Guarded(name, opened.use, [&] {
     py::gil_scoped_release release;
     const TGridHeader& h = opened.reader->Header();
     TMergedCensus census;
@@ -526,7 +547,7 @@ void Write(const std::string& path, const py::array_t<double, py::array::c_style
   if (header.hasNoData) header.nodata = nodata.cast<double>();
   const double* const data = cells.data();
   TSignalCheck signals;
-  Guarded(path, true, [&] {
+  Guarded(path, TUse::Write, [&] {
     py::gil_scoped_release release;
     TGridCells::Write(header, data, path, digits, signals.Step());
   });

@@ -49,6 +49,32 @@ def test_format_faults_name_file_and_line(write_text, name, text, line):
         assert caught.value.filename == path and caught.value.lineno == line
 
 
+# (name, text, line of the fault, the strict reader's message)
+STRICT_FAULTS = [
+    ("a key in capitals", HEADER.replace("ncols", "NCOLS") + "1 2\n3 4\n", 1,
+     "File format error: expected to find ncols tag"),
+    ("a centre for the corner", HEADER.replace("xllcorner", "xllcenter") + "1 2\n3 4\n", 3,
+     "File format error: expected to find xllcorner tag"),
+    ("a bad cell", HEADER + "1 2\n3 x\n", 8, 'File format error: cell value "x" at row 2, column 2 is not a number'),
+    ("an early end", HEADER + "1 2\n3\n", 8, "Unexpected end of file found in TARCGISFileTools::LoadARCGISFile"),
+]
+
+
+@pytest.mark.parametrize("name,text,line,message", STRICT_FAULTS, ids=[f[0] for f in STRICT_FAULTS])
+def test_strict_faults_give_the_strict_readers_messages(write_text, name, text, line, message):
+    # As gridcensus --strict gives them, after the name as it names one of several
+    # inputs; the line is in lineno.
+    path = write_text("strict.asc", text)
+    for call in (gt.read, gt.read_header) if line < 7 else (gt.read,):
+        with pytest.raises(gt.GridFormatError) as caught:
+            call(path, strict=True)
+        assert str(caught.value) == f"{path}: {message}"
+        assert caught.value.filename == path and caught.value.lineno == line
+    if GRIDCENSUS:
+        command = subprocess.run([GRIDCENSUS, "--strict", path], capture_output=True, text=True)
+        assert command.stderr == message + "\n"
+
+
 # A grid of 1000 columns, large enough to be read in parts on two threads or more,
 # with a bad cell at each of the rows given.
 PARTS_NCOLS = 1000
