@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -11,10 +10,9 @@
 #include "TMachineWords.h"
 #include "TTaskGroup.h"
 
-// The two-step search is built where the compiler can target AVX-512 in one
-// function of an otherwise baseline build, as the block reading is.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(GRIDTALLY_PORTABLE_WORDS)
-#define GRIDTALLY_VECTOR_SEARCH 1
+// The two-step search is one of the library's AVX-512 routines: built and run
+// where the block reading is (TDecimalBlocks).
+#if defined(GRIDTALLY_AVX512_ROUTINES)
 #include <immintrin.h>
 #endif
 
@@ -42,23 +40,12 @@ struct TIdentity {
 
 void TKeyBuckets::TFree::operator()(std::uint64_t* keys) const { ::operator delete[](keys, kLineAlignment); }
 
-#if defined(GRIDTALLY_VECTOR_SEARCH)
+#if defined(GRIDTALLY_AVX512_ROUTINES)
 namespace {
 #define GRIDTALLY_SEARCH_TARGET __attribute__((target("avx512f,popcnt")))
 
 const std::size_t kLanes = 8;
 const __mmask8 kAllLanes = 0xFF;
-
-// Whether this machine searches in vectors: AVX-512 Foundation, unless the
-// variable that keeps the block reading scalar is set.
-bool VectorSearch() {
-  static const bool vector = [] {
-    if (std::getenv(TDecimalBlocks::kScalarVariable) != nullptr) return false;
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0;
-  }();
-  return vector;
-}
 
 // How many of the 16 ascending bounds at `bounds` are at most `key`: two
 // unsigned compares of 8 lanes and a population count.
@@ -139,14 +126,12 @@ void TKeyBuckets::Grow(TBucket& bucket) {
 }
 
 void TKeyBuckets::PutQueued() {
-#if defined(GRIDTALLY_VECTOR_SEARCH)
-  if (VectorSearch()) return PutQueuedInVectors();
-#endif
+  if (TDecimalBlocks::Available()) return PutQueuedInVectors();
   for (std::size_t i = 0; i < MbrQueued; ++i) Stage(BucketOf(MbrQueue[i]), MbrQueue[i]);
   MbrQueued = 0;
 }
 
-#if defined(GRIDTALLY_VECTOR_SEARCH)
+#if defined(GRIDTALLY_AVX512_ROUTINES)
 // A 16-ary search in two levels (k-ary search; B. Schlegel, R. Gemulla and W.
 // Lehner, "k-ary Search on Modern Processors", DaMoN 2009): the group is the last
 // whose lowest key is at most the key (the first group's, 0, always is), and the

@@ -71,8 +71,9 @@ class TKeyBuckets {
 
   // The bucket that holds `key` if any does: the last whose lowest key is at
   // most the key, found by halving without a branch. Each step waits for the
-  // last, but the queue's keys are searched side by side. Where the processor
-  // has AVX-512, the queue is searched in two steps instead (PutQueued).
+  // last, but the queue's keys are searched side by side. Where the library's
+  // AVX-512 routines run (TDecimalBlocks::Available), the queue is searched in
+  // two steps instead (PutQueued).
   std::size_t BucketOf(std::uint64_t key) const {
     std::size_t bucket = 0;
     for (std::size_t step = kBuckets / 2; step > 0; step /= 2)
@@ -111,7 +112,7 @@ class TKeyBuckets {
 
   // Puts every queued key in its bucket's line.
   void PutQueued();
-  // The same by the two-step search; only where the processor has AVX-512.
+  // The same by the two-step search; only where TDecimalBlocks::Available().
   void PutQueuedInVectors();
   // Puts a key in the line of bucket `b`, and writes the line out once full.
   void Stage(std::size_t b, std::uint64_t key) {

@@ -7,11 +7,7 @@
 #include "TDoubleBits.h"
 #include "TLexicalRules.h"
 
-// The vector reading is built where the compiler can target AVX-512 in one
-// function of an otherwise baseline build; GRIDTALLY_PORTABLE_WORDS keeps it out,
-// as it keeps out the other x86 routines.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(GRIDTALLY_PORTABLE_WORDS)
-#define GRIDTALLY_DECIMAL_BLOCKS 1
+#if defined(GRIDTALLY_AVX512_ROUTINES)
 #include <immintrin.h>
 #endif
 
@@ -33,7 +29,7 @@ static_assert(TDecimalBlocks::kBlockBytes == kLanes * kLaneBytes &&
 static_assert(TDoubleBits::kMaxExactPower >= kWideLaneBytes - 1, "10^15 is an exact double");
 }  // namespace
 
-#if defined(GRIDTALLY_DECIMAL_BLOCKS)
+#if defined(GRIDTALLY_AVX512_ROUTINES)
 
 #define GRIDTALLY_BLOCK_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512cd,avx512vbmi,avx512vbmi2")))
 

@@ -2,6 +2,14 @@
 
 #include <cstddef>
 
+// The library's AVX-512 routines (this reading, its token count, TKeyBuckets's
+// search) are built where the compiler can target AVX-512 in one function of an
+// otherwise baseline build; GRIDTALLY_PORTABLE_WORDS keeps them out, as it keeps
+// out the other x86 routines. Available() tells whether they run.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(GRIDTALLY_PORTABLE_WORDS)
+#define GRIDTALLY_AVX512_ROUTINES 1
+#endif
+
 // Reads the short decimals of a block of text many at a time, in the vector units
 // of machines that have AVX-512 with its byte permutations (VBMI and VBMI2). A
 // block is kBlockBytes bytes; every token that ends inside it (white space after
@@ -47,7 +55,8 @@ class TDecimalBlocks {
   static constexpr const char* kScalarVariable = "GRIDTALLY_NO_AVX512";
 
   // Whether this machine and this build read blocks, and kScalarVariable is not
-  // set; when not, Read must not be called.
+  // set; when not, Read must not be called. The library's other AVX-512 routines
+  // run where this one does, under the same switch.
   static bool Available();
 
   // Reads the tokens that end in the kBlockBytes bytes at `block` into out[0],

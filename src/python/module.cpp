@@ -294,8 +294,8 @@ void ReadRowBlocks(TGridCells::TReader& reader, const Use& use) {
 // Reads the grid through a block, so that a text that ends before its header's
 // cells, or holds a bad one, raises its GridFormatError without memory for all of
 // them. Returns when every row was read.
-void ReadThrough(TOpened& opened, const std::string& name) {
-  Guarded(name, opened.use, [&] {
+void ReadThrough(TOpened& opened) {
+  Guarded(opened.name, opened.use, [&] {
     py::gil_scoped_release release;
     ReadRowBlocks(*opened.reader, [](const double*, long, long) {});
   });
@@ -310,7 +310,7 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   if (!opened.reader->MayHoldAllCells()) {
     // The file is too short for its header: read to the fault where it ends
     // rather than allocate for cells that are not there.
-    ReadThrough(opened, name);
+    ReadThrough(opened);
     assert(false && "a file too short for its cells ends before the last");
   }
   py::array_t<double> cells;
@@ -324,7 +324,7 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
   if (outOfMemory) {
     // A stream's length is unknown: one that ends before its cells, or holds a bad
     // one, has that fault; one that holds them all is out of memory.
-    ReadThrough(opened, name);
+    ReadThrough(opened);
     throw std::bad_alloc();
   }
   double* const into = cells.mutable_data();
