@@ -34,16 +34,26 @@ class TCellCensus {
     assert(MbrValues.Counting() && "nothing is added after Finish");
     if (!MbrDecimals.AddValue(value)) MbrValues.Add(value, place);
   }
-  // The cells of `rows` rows of `ncols` cells held row after row, of any type a
-  // double holds, as values: cell (row, column) at its place in a grid whose rows
-  // count from `firstRow`.
+  // `count` cells of a grid of `ncols` columns held in file order, of any type a
+  // double holds, as values: cells[i] is the grid's cell first + i, at column
+  // (first + i) % ncols of row (first + i) / ncols. They need not make whole rows.
+  template <class T>
+  void AddCells(const T* cells, long long first, long long count, long ncols) {
+    if (count == 0) return;
+    assert(ncols > 0 && "cells stand in columns");
+    TCellPlace place{static_cast<long>(first % ncols), static_cast<long>(first / ncols)};
+    for (long long i = 0; i < count; ++i) {
+      AddValue(static_cast<double>(cells[i]), place);
+      if (++place.column == ncols) {
+        place.column = 0;
+        ++place.row;
+      }
+    }
+  }
+  // The cells of `rows` whole rows from row `firstRow` on (AddCells).
   template <class T>
   void AddRows(const T* cells, long firstRow, long rows, long ncols) {
-    for (long row = 0; row < rows; ++row) {
-      const T* const rowCells = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(ncols);
-      for (long column = 0; column < ncols; ++column)
-        AddValue(static_cast<double>(rowCells[column]), TCellPlace{column, firstRow + row});
-    }
+    AddCells(cells, static_cast<long long>(firstRow) * ncols, static_cast<long long>(rows) * ncols, ncols);
   }
   // Reads the token by the rule, which throws for a token that is no cell value.
   void AddToken(const char* text, std::size_t length, TCellPlace place) {

@@ -25,6 +25,8 @@ static_assert(TGridCells::kHardwareThreads == TTaskGroup::kHardwareThreads, "one
 namespace {
 const char* const kRowsOutOfRange = "Rows are out of range in TGridCells::TReader::ReadRows";
 const char* const kReaderFailed = "The reader has failed in TGridCells::TReader::ReadRows";
+const char* const kCellsOutOfRange = "Cells are out of range in TGridCells::TReader::ReadCells";
+const char* const kCellReaderFailed = "The reader has failed in TGridCells::TReader::ReadCells";
 const char* const kUnequalCellSides = "Cell sides differ in TGridCells::Write";
 const char* const kCellSizeNotPositive = "The cell size is not finite and above 0 in TGridCells::Write";
 const char* const kCornerNotFinite = "The corner is not finite in TGridCells::Write";
@@ -84,14 +86,25 @@ bool TGridCells::TReader::MayHoldAllCells() const {
 
 void TGridCells::TReader::ReadRows(double* cells, long rows) {
   if (MbrFailed) throw kReaderFailed;
-  if (rows < 0 || rows > MbrHeader.nrows - MbrRowsRead) throw kRowsOutOfRange;
-  const long ncols = MbrHeader.ncols;
-  const long long first = static_cast<long long>(MbrRowsRead) * ncols;
-  const long long last = first + static_cast<long long>(rows) * ncols;
+  const long long left = MbrHeader.Cells() - MbrCellsRead;
+  if (rows < 0 || rows > MbrHeader.nrows || static_cast<long long>(rows) * MbrHeader.ncols > left)
+    throw kRowsOutOfRange;
+  ReadNext(cells, static_cast<long long>(rows) * MbrHeader.ncols);
+}
+
+void TGridCells::TReader::ReadCells(double* cells, long long count) {
+  if (MbrFailed) throw kCellReaderFailed;
+  if (count < 0 || count > MbrHeader.Cells() - MbrCellsRead) throw kCellsOutOfRange;
+  ReadNext(cells, count);
+}
+
+void TGridCells::TReader::ReadNext(double* cells, long long count) {
+  const long long first = MbrCellsRead;
+  const long long last = first + count;
   if (first == last) return;
   if (first == 0 && last == MbrHeader.Cells() && MbrInput->IsPlainRegularFile()) {
     ReadInParts(cells);
-    MbrRowsRead += rows;
+    MbrCellsRead = last;
     return;
   }
   double* out = cells;
@@ -103,10 +116,10 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
       *out++ = parse(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
       cell = 1;
     }
-    out += MbrScanner->ReadDecimalRange(ncols, cell, last, TGridScanner::kNoStop, out, parse) - cell;
+    out += MbrScanner->ReadDecimalRange(MbrHeader.ncols, cell, last, TGridScanner::kNoStop, out, parse) - cell;
   } catch (TGridFault& fault) {
     MbrFailed = true;
-    // The scanner was asked for these rows alone; the grid's end falls short of
+    // The scanner was asked for these cells alone; the grid's end falls short of
     // all its cells.
     if (fault.kind == TGridFault::TKind::UnexpectedEnd) fault.cells = MbrHeader.Cells();
     PlaceFault(fault, out - cells + first);
@@ -115,7 +128,7 @@ void TGridCells::TReader::ReadRows(double* cells, long rows) {
     MbrFailed = true;
     throw;
   }
-  MbrRowsRead += rows;
+  MbrCellsRead = last;
 }
 
 void TGridCells::TReader::ReadInParts(double* cells) {

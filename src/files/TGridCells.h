@@ -76,8 +76,16 @@ class TGridCells {
     // read as the form's reader reads them; an input that ends early throws the
     // fault of the first missing cell. What follows the last cell is not read.
     void ReadRows(double* cells, long rows);
-    // The rows read so far.
-    long RowsRead() const { return MbrRowsRead; }
+    // The same for the next `count` cells in file order, which need not make
+    // whole rows: a caller's block can stay small however long the rows are.
+    // Cells past the last one throw "Cells are out of range in
+    // TGridCells::TReader::ReadCells"; a spent reader throws "The reader has
+    // failed in TGridCells::TReader::ReadCells".
+    void ReadCells(double* cells, long long count);
+    // The whole rows read so far.
+    long RowsRead() const { return MbrHeader.ncols == 0 ? 0 : static_cast<long>(MbrCellsRead / MbrHeader.ncols); }
+    // The cells read so far.
+    long long CellsRead() const { return MbrCellsRead; }
 
     // Whether the input may hold every cell the header declares: false only for a
     // plain file too short for them, since every cell but the last takes two bytes
@@ -90,6 +98,8 @@ class TGridCells {
     void Start(THeaderForm form, std::function<void(unsigned long long)> onRead);
     // Sets the line of a fault met while reading from the chunk buffer.
     void PlaceFault(TGridFault& fault, long long cellsRead);
+    // Reads the next `count` cells, which the caller has checked are left.
+    void ReadNext(double* cells, long long count);
     // Reads every cell of a plain regular file in parts.
     void ReadInParts(double* cells);
 
@@ -104,7 +114,7 @@ class TGridCells {
     // Where the cells start in the text: the first cell's token, or what follows
     // the header.
     long long MbrCellsStart = 0;
-    long MbrRowsRead = 0;
+    long long MbrCellsRead = 0;
     bool MbrFailed = false;
     std::function<void(unsigned long long)> MbrOnRead;
     unsigned MbrThreads = kHardwareThreads;

@@ -44,12 +44,11 @@ namespace {
 // How often a long call without the GIL looks for a pending Ctrl-C: well within
 // the second it may take to stop.
 constexpr std::chrono::milliseconds kSignalInterval{100};
-// The rows read at a time when a grid is read through a block of its own (a file
-// object's census, a grid whose cells are not all held at once): kBlockRows, or as
-// many as make kBlockCells when rows are longer (one at the least), so that a
-// header of absurdly long rows asks for no absurd block.
-constexpr long kBlockRows = 256;
-constexpr long kBlockCells = 1L << 20;
+// The cells read at a time when a grid is read through a block of its own (a file
+// object's census, a grid whose cells are not all held at once): 8 MB of doubles,
+// whole rows or not, so that a header of absurdly long rows asks for no absurd
+// block.
+constexpr long long kBlockCells = 1LL << 20;
 // An array's census takes a thread for this many cells or more: half a megabyte
 // of doubles, a millisecond or so of counting, against the tens of microseconds
 // a thread and a census of its own take to start.
@@ -276,18 +275,16 @@ void AskSmallPages(void* data, std::size_t bytes) {
 #endif
 }
 
-// Reads the grid's rows through one block, whose pages are touched only as far as
-// cells are read, and calls use(block, firstRow, rows) for each block of rows.
+// Reads the grid's cells through one block, whose pages are touched only as far
+// as cells are read, and calls use(block, firstCell, cells) for each block.
 template <class Use>
-void ReadRowBlocks(TGridCells::TReader& reader, const Use& use) {
-  const TGridHeader& h = reader.Header();
-  const long blockRows = std::max(1L, std::min(kBlockRows, kBlockCells / std::max(h.ncols, 1L)));
-  const std::unique_ptr<double[]> block(
-      new double[static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(blockRows)]);
-  for (long row = 0; row < h.nrows; row += blockRows) {
-    const long rows = std::min(blockRows, h.nrows - row);
-    reader.ReadRows(block.get(), rows);
-    use(block.get(), row, rows);
+void ReadCellBlocks(TGridCells::TReader& reader, const Use& use) {
+  const long long cells = reader.Header().Cells();
+  const std::unique_ptr<double[]> block(new double[static_cast<std::size_t>(std::min(kBlockCells, cells))]);
+  for (long long first = 0; first < cells; first += kBlockCells) {
+    const long long count = std::min(kBlockCells, cells - first);
+    reader.ReadCells(block.get(), count);
+    use(block.get(), first, count);
   }
 }
 
@@ -297,7 +294,7 @@ void ReadRowBlocks(TGridCells::TReader& reader, const Use& use) {
 void ReadThrough(TOpened& opened) {
   Guarded(opened.name, opened.use, [&] {
     py::gil_scoped_release release;
-    ReadRowBlocks(*opened.reader, [](const double*, long, long) {});
+    ReadCellBlocks(*opened.reader, [](const double*, long long, long long) {});
   });
 }
 
@@ -467,8 +464,8 @@ py::tuple CensusSource(const py::object& source, const std::string& name, bool s
     const TGridHeader& h = opened.reader->Header();
     TMergedCensus census;
     census.Part(0).ExpectCells(h.Cells());
-    ReadRowBlocks(*opened.reader, [&census, &h](const double* block, long row, long rows) {
-      census.Part(0).AddRows(block, row, rows, h.ncols);
+    ReadCellBlocks(*opened.reader, [&census, &h](const double* block, long long first, long long cells) {
+      census.Part(0).AddCells(block, first, cells, h.ncols);
     });
     census.Part(0).Finish(threads, signals.Step());
     counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));

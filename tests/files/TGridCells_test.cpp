@@ -111,6 +111,38 @@ TEST(GridCells, ReadsRowsInBlocksAndRefusesRowsPastTheLast) {
   EXPECT_THROWS_TEXT(reader.ReadRows(rest, 1), "Rows are out of range in TGridCells::TReader::ReadRows");
 }
 
+// Stretches of cells cut rows anywhere; a header of variants holds the first
+// cell's token back, and a fault in a later stretch still knows its line.
+TEST(GridCells, ReadsCellsInStretchesThatCutRows) {
+  TTrickleSource source("ncols 3\nnrows 3\ncellsize 1\n1 2 3\n4 5 6\n7 8 9\n", 5);
+  TGridCells::TReader reader(source, "grid");
+  double first[2];
+  double middle[5];
+  double last[2];
+  reader.ReadCells(first, 2);
+  reader.ReadCells(middle, 5);
+  EXPECT_EQ(reader.RowsRead(), 2);
+  EXPECT_EQ(reader.CellsRead(), 7);
+  EXPECT_THROWS_TEXT(reader.ReadRows(last, 1), "Rows are out of range in TGridCells::TReader::ReadRows");
+  EXPECT_THROWS_TEXT(reader.ReadCells(last, 3), "Cells are out of range in TGridCells::TReader::ReadCells");
+  reader.ReadCells(last, 2);
+  ExpectSameBits({1, 2}, std::vector<double>(first, first + 2));
+  ExpectSameBits({3, 4, 5, 6, 7}, std::vector<double>(middle, middle + 5));
+  ExpectSameBits({8, 9}, std::vector<double>(last, last + 2));
+
+  TTrickleSource bad("ncols 2\nnrows 2\ncellsize 1\n1 2\n3 x\n", 64);
+  TGridCells::TReader spent(bad, "grid");
+  spent.ReadCells(middle, 3);
+  try {
+    spent.ReadCells(first, 1);
+    ADD_FAILURE() << "the bad cell was read";
+  } catch (const TGridFault& fault) {
+    EXPECT_EQ(fault.kind, TGridFault::TKind::CellNotANumber);
+    EXPECT_EQ(fault.line, 5);
+  }
+  EXPECT_THROWS_TEXT(spent.ReadCells(first, 1), "The reader has failed in TGridCells::TReader::ReadCells");
+}
+
 TEST(GridCells, ReadsTheHeaderVariantsAndNonFiniteCells) {
   TTrickleSource source("NCOLS 2\nnrows 1\nxllcenter 10\nyllcenter 20\ndx 2\ndy 4\nnan -INF\n", 7);
   TGridCells::TReader reader(source, "grid");

@@ -22,7 +22,7 @@ FAULTS = [
     ("an early end", HEADER + "1 2\n3\n\n", 8),
     ("a bad header key", "ncols 2\nnrows2 2\ncellsize 1\n1 2 3 4\n", 2),
     ("a missing cell size", "ncols 2\nnrows 2\n1 2 3 4\n", 3),
-    # Too short to hold its cells: read row by row, not into an array of its size.
+    # Too short to hold its cells: read through a small block, not into an array of its size.
     ("a header of more cells than the file holds", "ncols 3\nnrows 40\ncellsize 1\n1 2 3 4\n", 4),
 ]
 
@@ -127,20 +127,33 @@ def test_a_stream_too_short_for_cells_memory_could_not_hold_is_a_format_fault(tm
 
 
 @pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="the sanitizers need the address space")
-def test_memory_that_cannot_be_had_is_a_memory_error():
-    # Under a 2 GB address space, neither the 6.4 GB array nor a row of 3.2 GB can
-    # be had: the read fails as MemoryError, in a process of its own.
+def test_memory_that_cannot_be_had_is_a_memory_error_only_for_cells_that_are_there(tmp_path):
+    # In a process of its own, with 24 MB of address space to spare: the 40 MB
+    # array of 5M cells cannot be had. A stream that holds them all is out of
+    # memory; one that ends a cell early has its fault, as has a header of 16 GB
+    # rows over three cells, by path or stream, read or counted.
+    wide = tmp_path / "wide.asc"
+    wide.write_bytes(b"ncols 2147483647\nnrows 3\ncellsize 1\n1 2 3\n")
     script = (
-        "import io, resource\n"
-        "resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n"
+        "import io, resource, sys\n"
         "import gridtally as gt\n"
-        "try:\n"
-        "    gt.read(io.BytesIO(b'ncols 400000000\\nnrows 2\\ncellsize 1\\n1 2 3\\n'))\n"
-        "except MemoryError:\n"
-        "    print('MemoryError')\n"
+        "full = b'ncols 5000\\nnrows 1000\\ncellsize 1\\n' + b'1 ' * 5000000\n"
+        "wide = sys.argv[1]\n"
+        "calls = [(gt.read, lambda: io.BytesIO(full)), (gt.read, lambda: io.BytesIO(full[:-2])),\n"
+        "         (gt.read, lambda: wide), (gt.read, lambda: open(wide, 'rb')),\n"
+        "         (gt.census, lambda: wide), (gt.census, lambda: open(wide, 'rb'))]\n"
+        "sources = [source() for _, source in calls]\n"
+        "vm = next(int(l.split()[1]) for l in open('/proc/self/status') if l.startswith('VmSize:')) << 10\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (vm + (24 << 20), vm + (24 << 20)))\n"
+        "for (call, _), source in zip(calls, sources):\n"
+        "    try:\n"
+        "        call(source)\n"
+        "        print('no failure')\n"
+        "    except Exception as e:\n"
+        "        print(type(e).__name__, getattr(e, 'lineno', ''))\n"
     )
-    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
-    assert done.stdout == "MemoryError\n", done.stderr
+    done = subprocess.run([sys.executable, "-c", script, str(wide)], capture_output=True, text=True)
+    assert done.stdout.split("\n") == ["MemoryError ", "GridFormatError 4"] + ["GridFormatError 4"] * 4 + [""], done.stderr
 
 
 def test_files_that_cannot_be_read(tmp_path):
