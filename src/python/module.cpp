@@ -311,18 +311,19 @@ py::tuple Read(const py::object& source, const std::string& name, bool strict) {
     assert(false && "a file too short for its cells ends before the last");
   }
   py::array_t<double> cells;
-  bool outOfMemory = false;
+  std::unique_ptr<py::error_already_set> outOfMemory;
   try {
     cells = py::array_t<double>({static_cast<py::ssize_t>(h.nrows), static_cast<py::ssize_t>(h.ncols)});
   } catch (py::error_already_set& error) {
     if (!error.matches(PyExc_MemoryError)) throw;
-    outOfMemory = true;
+    outOfMemory = std::make_unique<py::error_already_set>(std::move(error));
   }
   if (outOfMemory) {
     // A stream's length is unknown: one that ends before its cells, or holds a bad
-    // one, has that fault; one that holds them all is out of memory.
+    // one, has that fault; one that holds them all is out of memory, as NumPy
+    // said, naming the array's size.
     ReadThrough(opened);
-    throw std::bad_alloc();
+    throw py::error_already_set(std::move(*outOfMemory));
   }
   double* const into = cells.mutable_data();
   AskSmallPages(into, static_cast<std::size_t>(cells.nbytes()));

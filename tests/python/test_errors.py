@@ -130,8 +130,8 @@ def test_a_stream_too_short_for_cells_memory_could_not_hold_is_a_format_fault(tm
 def test_memory_that_cannot_be_had_is_a_memory_error_only_for_cells_that_are_there(tmp_path):
     # In a process of its own, with 24 MB of address space to spare: the 40 MB
     # array of 5M cells cannot be had. A stream that holds them all is out of
-    # memory; one that ends a cell early has its fault, as has a header of 16 GB
-    # rows over three cells, by path or stream, read or counted.
+    # memory, as NumPy says; one that ends a cell early has its fault, as has a
+    # header of 16 GB rows over three cells, by path or stream, read or counted.
     wide = tmp_path / "wide.asc"
     wide.write_bytes(b"ncols 2147483647\nnrows 3\ncellsize 1\n1 2 3\n")
     script = (
@@ -150,10 +150,11 @@ def test_memory_that_cannot_be_had_is_a_memory_error_only_for_cells_that_are_the
         "        call(source)\n"
         "        print('no failure')\n"
         "    except Exception as e:\n"
-        "        print(type(e).__name__, getattr(e, 'lineno', ''))\n"
+        "        print(type(e).__name__, getattr(e, 'lineno', '(1000, 5000)' in str(e)))\n"
     )
     done = subprocess.run([sys.executable, "-c", script, str(wide)], capture_output=True, text=True)
-    assert done.stdout.split("\n") == ["MemoryError ", "GridFormatError 4"] + ["GridFormatError 4"] * 4 + [""], done.stderr
+    # NumPy's MemoryError names the array's shape.
+    assert done.stdout.split("\n") == ["MemoryError True"] + ["GridFormatError 4"] * 5 + [""], done.stderr
 
 
 def test_files_that_cannot_be_read(tmp_path):
