@@ -40,6 +40,10 @@ class TDecimalCensus {
   // Counts the token and returns true, or returns false and counts nothing.
   bool Add(const char* text, std::size_t length);
 
+  // The same for a plain decimal already read into its digits and decimals, as
+  // TPlainDecimal::Read gives them (not zero).
+  bool AddDigits(std::int64_t digits, int decimals);
+
   // The same for a value that is already a double: it is counted when it is the
   // value of a plain decimal (TPlainDecimal::DigitsOf), which a map of
   // elevations with a fixed number of decimals holds in every cell. The number
@@ -78,7 +82,6 @@ class TDecimalCensus {
     std::int64_t digits;
   };
 
-  bool AddDigits(std::int64_t digits, int decimals);
   bool Widen(TWindow& window, std::int64_t digits);
   void Raise(const TPending& pending);
   void RaisePending();

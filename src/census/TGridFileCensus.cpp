@@ -1,17 +1,33 @@
 #include "TGridFileCensus.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "TDecimalBlocks.h"
 #include "TDescriptorSource.h"
 
 namespace {
 // Counts the cells of one part; returns the index of the first cell not counted.
-long long CountPart(TGridFileParts::TPart& part, long long cells, TCellCensus& census) {
+// Where the blocks run, blocks of plain decimals are counted by their digits at
+// once, and the text they leave token by token.
+long long CountPart(TGridFileParts::TPart& part, long long cells, long ncols, TCellCensus& census) {
   census.ExpectCells(cells - part.FirstCell());
-  return part.Read(
-      [&census](const char* text, std::size_t length, TCellPlace place) { census.AddToken(text, length, place); });
+  const auto countToken = [&census](const char* text, std::size_t length, TCellPlace place) {
+    census.AddToken(text, length, place);
+  };
+  if (!TDecimalBlocks::Available()) return part.Read(countToken);
+  std::int64_t digits[TDecimalBlocks::kMaxTokens];
+  int decimals[TDecimalBlocks::kMaxTokens];
+  return part.ReadBlocks(
+      [&](const char* block, long long cell, std::size_t& count) {
+        std::uint32_t negativeZeros;
+        const std::size_t taken = TDecimalBlocks::ReadDigits(block, digits, decimals, negativeZeros, count);
+        if (taken != 0) census.AddPlainDecimals(digits, decimals, negativeZeros, count, cell, ncols);
+        return taken;
+      },
+      countToken);
 }
 }  // namespace
 
@@ -41,18 +57,19 @@ TGridFileCensus::TGridFileCensus(const TDescriptorSource& file, const TGridHeade
 void TGridFileCensus::Count(TGridFileParts& parts, const std::function<void(unsigned long long)>& onRead,
                             unsigned threads) {
   const long long cells = parts.Header().Cells();
+  const long ncols = parts.Header().ncols;
   const std::size_t count = parts.Parts();
   if (count == 1) {
     const std::unique_ptr<TGridFileParts::TPart> whole = parts.Open(0, onRead);
-    CountPart(*whole, cells, Part(0));
+    CountPart(*whole, cells, ncols, Part(0));
     // The sort after the reading looks for a stop as the reading does.
     Part(0).Finish(std::max(threads, 1u), [&whole] { whole->ReportRead(); });
     return;
   }
 
   SetParts(count);
-  parts.ReadAll(onRead, [this, cells](std::size_t index, TGridFileParts::TPart& part) {
-    const long long reached = CountPart(part, cells, Part(index));
+  parts.ReadAll(onRead, [this, cells, ncols](std::size_t index, TGridFileParts::TPart& part) {
+    const long long reached = CountPart(part, cells, ncols, Part(index));
     Part(index).Finish(1, [&part] { part.ReportRead(); });
     return reached;
   });

@@ -6,6 +6,7 @@
 
 #include "TDoubleBits.h"
 #include "TLexicalRules.h"
+#include "TPlainDecimal.h"
 
 #if defined(GRIDTALLY_AVX512_ROUTINES)
 #include <immintrin.h>
@@ -68,6 +69,10 @@ const long long kEightDigitScale = 100000000;
 const int kHalfLaneBytes = 8;
 // Integers from 2^53 on are not all exact doubles.
 const std::uint64_t kExactIntegerEnd = TDoubleBits::kSignificandEnd;
+// A narrow lane without a point: its leading-zero count, 64 bits, in bytes.
+const long long kNoPoint = kLaneBytes;
+// The digits of a plain decimal lie below this in magnitude.
+const auto kPlainDigitsEnd = static_cast<std::uint64_t>(TPlainDecimal::kDigitsEnd);
 
 GRIDTALLY_BLOCK_TARGET inline std::uint64_t ByteRange(__m512i bytes, char first, char span) {
   return _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(first)), _mm512_set1_epi8(span));
@@ -106,18 +111,16 @@ GRIDTALLY_BLOCK_TARGET inline __m512i EightDigits(__m512i digits) {
 }
 
 // Reads `count` tokens of at most eight bytes, whose starts and the white space
-// after them are the bytes of `startAt` and `endAt`, from `bytes`; every token
-// already passed the checks of the whole block.
+// after them are the bytes of `startAt` and `endAt`, from `bytes`, into `store`;
+// every token already passed the checks of the whole block.
+template <class Store>
 GRIDTALLY_BLOCK_TARGET bool ReadNarrowTokens(__m512i bytes, __m512i startAt, __m512i endAt, std::size_t count,
-                                             double* out) {
+                                             const Store& store) {
   // Byte j of lane l holds l: picks token l's start or end for all of its lane.
   const __m512i laneNumbers =
       _mm512_set_epi64(0x0707070707070707, 0x0606060606060606, 0x0505050505050505, 0x0404040404040404,
                        0x0303030303030303, 0x0202020202020202, 0x0101010101010101, 0);
   const __m512i backOffsets = Broadcast(kBackOffsets);
-  const __m512d powersLow = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0);
-  // Index 8, a lane without a point, divides by 1.
-  const __m512d powersHigh = _mm512_set1_pd(1.0);
   for (std::size_t first = 0; first < count; first += kLanes) {
     std::uint64_t digitBytes;
     const __m512i chars = Gather(bytes, startAt, endAt, laneNumbers, backOffsets, first, digitBytes);
@@ -141,14 +144,10 @@ GRIDTALLY_BLOCK_TARGET bool ReadNarrowTokens(__m512i bytes, __m512i startAt, __m
                              _mm512_maskz_slli_epi64(kAllLanes, _mm512_and_si512(digits, belowPoint), kByteBits));
     const __m512i whole = EightDigits(joined);
     // The point's byte p leaves 8 * (7 - p) zero bits above it, 7 - p digits after
-    // it; no point gives 64 bits, index 8.
+    // it; no point gives 64 bits, index kNoPoint.
     const __m512i decimals = _mm512_maskz_srli_epi64(kAllLanes, _mm512_lzcnt_epi64(points), kBitsToBytes);
-    const __m512d divisor = _mm512_permutex2var_pd(powersLow, decimals, powersHigh);
-    const __m512d magnitude = _mm512_div_pd(_mm512_cvtepu64_pd(whole), divisor);
     const __mmask8 negative = _mm512_test_epi64_mask(minus, minus);
-    const __m512i value = _mm512_mask_or_epi64(_mm512_castpd_si512(magnitude), negative, _mm512_castpd_si512(magnitude),
-                                               Broadcast(kSignBit));
-    _mm512_mask_storeu_pd(out + first, lanes, _mm512_castsi512_pd(value));
+    if (!store.Narrow(first, lanes, whole, decimals, negative)) return false;
   }
   return true;
 }
@@ -157,8 +156,9 @@ GRIDTALLY_BLOCK_TARGET bool ReadNarrowTokens(__m512i bytes, __m512i startAt, __m
 // What differs from one lane's point to another's is taken from the byte masks:
 // the point's place gives the number of decimals and, as a PSHUFB index, moves
 // the digits before it up over it; sixteen digits are joined as two eights.
+template <class Store>
 GRIDTALLY_BLOCK_TARGET bool ReadWideTokens(__m512i bytes, __m512i startAt, __m512i endAt, std::size_t count,
-                                           double* out) {
+                                           const Store& store) {
   // Byte j of wide lane l holds l.
   const __m512i laneNumbers = _mm512_set_epi64(0x0303030303030303, 0x0303030303030303, 0x0202020202020202,
                                                0x0202020202020202, 0x0101010101010101, 0x0101010101010101, 0, 0);
@@ -169,8 +169,6 @@ GRIDTALLY_BLOCK_TARGET bool ReadWideTokens(__m512i bytes, __m512i startAt, __m51
                        static_cast<long long>(kWideBackOffsetsHigh), static_cast<long long>(kWideBackOffsetsLow));
   const __m512i laneBytes = _mm512_set_epi64(kLaneBytesHigh, kLaneBytesLow, kLaneBytesHigh, kLaneBytesLow,
                                              kLaneBytesHigh, kLaneBytesLow, kLaneBytesHigh, kLaneBytesLow);
-  const __m512d powersLow = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0);
-  const __m512d powersHigh = _mm512_set_pd(1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8);
   for (std::size_t first = 0; first < count; first += kWideLanes) {
     std::uint64_t digitBytes;
     const __m512i chars = Gather(bytes, startAt, endAt, laneNumbers, backOffsets, first, digitBytes);
@@ -204,16 +202,86 @@ GRIDTALLY_BLOCK_TARGET bool ReadWideTokens(__m512i bytes, __m512i startAt, __m51
                          _mm512_bsrli_epi128(eights, kHalfLaneBytes));
     const auto used = static_cast<__mmask8>(kEvenHalves & ((1u << (2 * lanes)) - 1));
     if (_mm512_mask_cmpge_epu64_mask(used, whole, Broadcast(kExactIntegerEnd)) != 0) return false;
-    const __m512i powers = _mm512_set_epi64(0, decimals[3], 0, decimals[2], 0, decimals[1], 0, decimals[0]);
-    const __m512d divisor = _mm512_permutex2var_pd(powersLow, powers, powersHigh);
-    const __m512d magnitude = _mm512_div_pd(_mm512_cvtepu64_pd(whole), divisor);
-    const __m512i value = _mm512_mask_or_epi64(_mm512_castpd_si512(magnitude), static_cast<__mmask8>(negative),
-                                               _mm512_castpd_si512(magnitude), Broadcast(kSignBit));
-    const __m512d values = _mm512_maskz_compress_pd(kEvenHalves, _mm512_castsi512_pd(value));
-    _mm512_mask_storeu_pd(out + first, static_cast<__mmask8>((1u << lanes) - 1), values);
+    if (!store.Wide(first, lanes, used, whole, decimals, static_cast<__mmask8>(negative))) return false;
   }
   return true;
 }
+
+// Where ReadBlock puts a block's tokens: their doubles, from out[0] on.
+struct TValueStore {
+  double* out;
+
+  // Eight narrow lanes from token `first` on, `lanes` of them used: each lane's
+  // digits `whole`, its digits after the point `decimals` (kNoPoint for none), and
+  // whether it is `negative`.
+  GRIDTALLY_BLOCK_TARGET bool Narrow(std::size_t first, __mmask8 lanes, __m512i whole, __m512i decimals,
+                                     __mmask8 negative) const {
+    const __m512d powersLow = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0);
+    // Index kNoPoint, a lane without a point, divides by 1.
+    const __m512d powersHigh = _mm512_set1_pd(1.0);
+    const __m512d divisor = _mm512_permutex2var_pd(powersLow, decimals, powersHigh);
+    const __m512d magnitude = _mm512_div_pd(_mm512_cvtepu64_pd(whole), divisor);
+    const __m512i value = _mm512_mask_or_epi64(_mm512_castpd_si512(magnitude), negative, _mm512_castpd_si512(magnitude),
+                                               Broadcast(kSignBit));
+    _mm512_mask_storeu_pd(out + first, lanes, _mm512_castsi512_pd(value));
+    return true;
+  }
+
+  // Four wide lanes from token `first` on, `lanes` of them used, their values
+  // formed in the even halves (`used`); `negative` marks even halves.
+  GRIDTALLY_BLOCK_TARGET bool Wide(std::size_t first, std::size_t lanes, __mmask8 /*used*/, __m512i whole,
+                                   const long long (&decimals)[kWideLanes], __mmask8 negative) const {
+    const __m512d powersLow = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0);
+    const __m512d powersHigh = _mm512_set_pd(1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8);
+    const __m512i powers = _mm512_set_epi64(0, decimals[3], 0, decimals[2], 0, decimals[1], 0, decimals[0]);
+    const __m512d divisor = _mm512_permutex2var_pd(powersLow, powers, powersHigh);
+    const __m512d magnitude = _mm512_div_pd(_mm512_cvtepu64_pd(whole), divisor);
+    const __m512i value = _mm512_mask_or_epi64(_mm512_castpd_si512(magnitude), negative, _mm512_castpd_si512(magnitude),
+                                               Broadcast(kSignBit));
+    const __m512d values = _mm512_maskz_compress_pd(kEvenHalves, _mm512_castsi512_pd(value));
+    _mm512_mask_storeu_pd(out + first, static_cast<__mmask8>((1u << lanes) - 1), values);
+    return true;
+  }
+};
+
+// Where ReadBlock puts the tokens of a block of plain decimals: each one's digits
+// as a signed integer, from digits[0] on, its digits after the point, from
+// decimals[0] on, and the zeros with a '-' as bits of `negativeZeros` (the
+// integer 0 has no sign). Refuses a block with digits of
+// TPlainDecimal::kDigitsEnd or more.
+struct TDigitsStore {
+  std::int64_t* digits;
+  int* decimals;
+  std::uint32_t* negativeZeros;
+
+  GRIDTALLY_BLOCK_TARGET bool Narrow(std::size_t first, __mmask8 lanes, __m512i whole, __m512i decimalsIndex,
+                                     __mmask8 negative) const {
+    // Eight digits lie below kDigitsEnd.
+    const __mmask8 zeros = _mm512_mask_cmpeq_epu64_mask(lanes, whole, _mm512_setzero_si512());
+    *negativeZeros |= static_cast<std::uint32_t>(zeros & negative) << first;
+    const __m512i signedWhole = _mm512_mask_sub_epi64(whole, negative, _mm512_setzero_si512(), whole);
+    const __m512i places =
+        _mm512_maskz_mov_epi64(_mm512_cmpneq_epu64_mask(decimalsIndex, Broadcast(kNoPoint)), decimalsIndex);
+    _mm512_mask_storeu_epi64(digits + first, lanes, signedWhole);
+    _mm512_mask_cvtepi64_storeu_epi32(decimals + first, lanes, places);
+    return true;
+  }
+
+  GRIDTALLY_BLOCK_TARGET bool Wide(std::size_t first, std::size_t lanes, __mmask8 used, __m512i whole,
+                                   const long long (&places)[kWideLanes], __mmask8 negative) const {
+    if (_mm512_mask_cmpge_epu64_mask(used, whole, Broadcast(kPlainDigitsEnd)) != 0) return false;
+    const __mmask8 zeros = _mm512_mask_cmpeq_epu64_mask(used, whole, _mm512_setzero_si512());
+    const __m512i signedWhole = _mm512_mask_sub_epi64(whole, negative, _mm512_setzero_si512(), whole);
+    const __m512i compressed = _mm512_maskz_compress_epi64(kEvenHalves, signedWhole);
+    _mm512_mask_storeu_epi64(digits + first, static_cast<__mmask8>((1u << lanes) - 1), compressed);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      decimals[first + lane] = static_cast<int>(places[lane]);
+      // Lane l's value is formed in half 2l.
+      if ((zeros & negative) >> (2 * lane) & 1u) *negativeZeros |= std::uint32_t{1} << (first + lane);
+    }
+    return true;
+  }
+};
 
 GRIDTALLY_BLOCK_TARGET inline std::uint64_t SpaceBytes(__m512i bytes) {
   return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | ByteRange(bytes, '\t', kLastControlSpace);
@@ -234,7 +302,8 @@ GRIDTALLY_BLOCK_TARGET std::size_t CountStarts(const char* p, std::size_t blocks
   return count;
 }
 
-GRIDTALLY_BLOCK_TARGET std::size_t ReadBlock(const char* block, double* out, std::size_t& cells) {
+template <class Store>
+GRIDTALLY_BLOCK_TARGET std::size_t ReadBlock(const char* block, const Store& store, std::size_t& cells) {
   const __m512i bytes = _mm512_loadu_si512(block);
   const std::uint64_t space = SpaceBytes(bytes);
   if (space == kAllBytes) {
@@ -267,8 +336,8 @@ GRIDTALLY_BLOCK_TARGET std::size_t ReadBlock(const char* block, double* out, std
                       15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m512i startAt = _mm512_maskz_compress_epi8(starts, positions);
   const __m512i endAt = _mm512_maskz_compress_epi8(ends, positions);
-  const bool read = pastNarrow == 0 ? ReadNarrowTokens(bytes, startAt, endAt, count, out)
-                                    : ReadWideTokens(bytes, startAt, endAt, count, out);
+  const bool read = pastNarrow == 0 ? ReadNarrowTokens(bytes, startAt, endAt, count, store)
+                                    : ReadWideTokens(bytes, startAt, endAt, count, store);
   if (!read) return 0;
   cells = count;
   return static_cast<std::size_t>(last);
@@ -290,7 +359,15 @@ bool TDecimalBlocks::Available() {
 
 std::size_t TDecimalBlocks::Read(const char* block, double* out, std::size_t& cells) {
   assert(Available());
-  return ReadBlock(block, out, cells);
+  return ReadBlock(block, TValueStore{out}, cells);
+}
+
+std::size_t TDecimalBlocks::ReadDigits(const char* block, std::int64_t* digits, int* decimals,
+                                       std::uint32_t& negativeZeros, std::size_t& cells) {
+  assert(Available());
+  static_assert(kMaxTokens <= 32, "a bit of 32 for each token");
+  negativeZeros = 0;
+  return ReadBlock(block, TDigitsStore{digits, decimals, &negativeZeros}, cells);
 }
 
 std::size_t TDecimalBlocks::CountTokenStarts(const char* p, std::size_t blocks, unsigned& space) {
@@ -303,6 +380,11 @@ std::size_t TDecimalBlocks::CountTokenStarts(const char* p, std::size_t blocks, 
 bool TDecimalBlocks::Available() { return false; }
 
 std::size_t TDecimalBlocks::Read(const char*, double*, std::size_t&) {
+  assert(false && "no vector reading in this build");
+  return 0;
+}
+
+std::size_t TDecimalBlocks::ReadDigits(const char*, std::int64_t*, int*, std::uint32_t&, std::size_t&) {
   assert(false && "no vector reading in this build");
   return 0;
 }

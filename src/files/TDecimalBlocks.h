@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The library's AVX-512 routines (this reading, its token count, TKeyBuckets's
 // search) are built where the compiler can target AVX-512 in one function of an
@@ -38,6 +39,8 @@
 //      double and divided by that power of ten; the sign set where the lane
 //      holds a '-'.
 // A block with any other token is left to the caller's scalar reading, whole.
+// ReadDigits stops before the conversion and hands out the integers and their
+// numbers of decimals, for a census that counts plain decimals by their digits.
 //
 // The same masks count the tokens of a stretch of text a block at a time, for a
 // reader that skips tokens (TGridScanner::SkipTokens).
@@ -67,6 +70,15 @@ class TDecimalBlocks {
   // or 0 when no token ends in the block or one of them is not a short decimal;
   // `out` is then left unspecified beyond what was written before.
   static std::size_t Read(const char* block, double* out, std::size_t& cells);
+
+  // The same for a census that counts plain decimals by their digits
+  // (TPlainDecimal): each token's digits as one signed integer into digits[0],
+  // digits[1], ..., and its digits after the point into decimals[0], ...; its
+  // value is TPlainDecimal::Value of the two, and for a zero (digits 0) -0 where
+  // bit i of `negativeZeros` is set for token i ("-0", "-0.00"). A block is also
+  // left when one of its tokens has digits of TPlainDecimal::kDigitsEnd or more.
+  static std::size_t ReadDigits(const char* block, std::int64_t* digits, int* decimals, std::uint32_t& negativeZeros,
+                                std::size_t& cells);
 
   // The tokens that start in the `blocks` blocks of kBlockBytes bytes at `p`, as
   // TMachineWords::CountTokenStarts counts them: a token starts at each byte that

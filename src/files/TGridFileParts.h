@@ -69,6 +69,12 @@ class TGridFileParts {
       return Placed([&] { return MbrScanner->ReadCellRange(MbrNcols, MbrFirst, MbrLast, MbrStop, sink); });
     }
 
+    // The same with blocks of text offered to readBlock first (TGridScanner::ReadBlockRange).
+    template <class ReadBlock, class Sink>
+    long long ReadBlocks(ReadBlock&& readBlock, Sink&& sink) {
+      return Placed([&] { return MbrScanner->ReadBlockRange(MbrNcols, MbrFirst, MbrLast, MbrStop, readBlock, sink); });
+    }
+
     // The same with the part's values stored in order from out[0] (TGridScanner::ReadDecimalRange).
     long long ReadDecimals(double* out, TGridScanner::TCellParse rule) {
       return Placed([&] { return MbrScanner->ReadDecimalRange(MbrNcols, MbrFirst, MbrLast, MbrStop, out, rule); });

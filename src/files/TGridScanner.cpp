@@ -38,13 +38,6 @@ const char* const kCellsize = "cellsize";
 const char* const kNodata = "NODATA_value";
 const char* const kNodataLowerCase = "nodata_value";
 
-// After a block that TDecimalBlocks leaves, ReadDecimalRange reads this many bytes
-// token by token, twice as many each time the next block tried is left too, up to
-// kMaxScalarStretch: a grid of long tokens is offered a block once in 64 KB, and
-// one whose long tokens are rare is read by blocks between them.
-const long long kMinScalarStretch = static_cast<long long>(TDecimalBlocks::kBlockBytes);
-const long long kMaxScalarStretch = 1LL << 16;
-
 [[noreturn]] void ThrowKeyExpected(const char* key) {
   TGridFault fault(TGridFault::TKind::KeyExpected);
   fault.key = key;
@@ -139,51 +132,21 @@ void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const c
 
 long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out,
                                          TCellParse rule) {
-  long long cell = first;
-  const auto readTokens = [&](long long until) {
-    double* next = out + (cell - first);
-    cell =
-        ReadCellRange(ncols, cell, last, until, [&next, rule](const char* text, std::size_t length, TCellPlace place) {
-          if (!TDecimalParser::Parse(text, length, *next)) *next = rule(text, length, place);
-          ++next;
-        });
+  // Blocks and tokens are read in file order, each cell's value after the last.
+  double* next = out;
+  const auto readToken = [&next, rule](const char* text, std::size_t length, TCellPlace place) {
+    if (!TDecimalParser::Parse(text, length, *next)) *next = rule(text, length, place);
+    ++next;
   };
-  if (!TDecimalBlocks::Available()) {
-    readTokens(stop);
-    return cell;
-  }
-  const auto kBlock = static_cast<std::ptrdiff_t>(TDecimalBlocks::kBlockBytes);
-  const auto kBlockTokens = static_cast<long long>(TDecimalBlocks::kMaxTokens);
-  long long stretch = kMinScalarStretch;
-  while (cell < last) {
-    // Whether the first block tried was left: a block read after a block left
-    // starts the count again.
-    bool leftFirst = false;
-    // At the end of the input the token reading below throws.
-    if (SkipSpace()) {
-      const long long toStop = stop - Consumed();
-      if (toStop <= 0) return cell;
-      // Blocks within the window that start no token at or beyond `stop`.
-      const char* const end = MbrCur + std::min<long long>(MbrEnd - MbrCur, toStop);
-      const char* p = MbrCur;
-      while (end - p >= kBlock && last - cell >= kBlockTokens) {
-        std::size_t cells;
-        const std::size_t taken = TDecimalBlocks::Read(p, out + (cell - first), cells);
-        if (taken == 0) {
-          leftFirst = p == MbrCur;
-          break;
-        }
-        p += taken;
-        cell += static_cast<long long>(cells);
-      }
-      MbrCur = p;
-    }
-    const long long until = std::min(stop, Consumed() + stretch);
-    readTokens(until);
-    if (until == stop) break;
-    stretch = leftFirst ? std::min(2 * stretch, kMaxScalarStretch) : kMinScalarStretch;
-  }
-  return cell;
+  if (!TDecimalBlocks::Available()) return ReadCellRange(ncols, first, last, stop, readToken);
+  return ReadBlockRange(
+      ncols, first, last, stop,
+      [&next](const char* block, long long, std::size_t& cells) {
+        const std::size_t taken = TDecimalBlocks::Read(block, next, cells);
+        next += cells;
+        return taken;
+      },
+      readToken);
 }
 
 long long TGridScanner::SkipTokens(long long stop, long long limit) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <istream>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "TCellPlace.h"
+#include "TDecimalBlocks.h"
 #include "TGridHeader.h"
 #include "TLexicalRules.h"
 #include "TMachineWords.h"
@@ -55,6 +58,18 @@ class TGridScanner {
   // bytes after it, more of them while each next block tried is left too.
   long long ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out, TCellParse rule);
 
+  // ReadCellRange that offers `readBlock` the text a block of
+  // TDecimalBlocks::kBlockBytes at a time: readBlock(block, cell, cells) reads the
+  // tokens that end in the block, cell `cell` the first, sets `cells` to how many
+  // and returns the bytes taken (TDecimalBlocks::Read), or 0 to leave the block
+  // whole. A block is offered only where the blocks are available, where it
+  // starts a token or white space, lies within the window before `stop`, and may
+  // hold no cell beyond `last`; the text a block left goes to `sink` token by
+  // token, more of it while each next block offered is left too.
+  template <class ReadBlock, class Sink>
+  long long ReadBlockRange(long ncols, long long first, long long last, long long stop, ReadBlock&& readBlock,
+                           Sink&& sink);
+
   // Counts the tokens that start less than `stop` bytes into the input and moves
   // past them, up to the first token at `stop` or beyond (the rest of a token that
   // crosses `stop` is passed over). Tokens are only counted, not checked. Returns
@@ -85,6 +100,13 @@ class TGridScanner {
 
  private:
   static bool IsSpace(char c) { return TLexicalRules::IsSpace(c); }
+
+  // After a block that is left, ReadBlockRange reads this many bytes token by
+  // token, twice as many each time the next block offered is left too, up to
+  // kMaxScalarStretch: a grid of long tokens is offered a block once in 64 KB, and
+  // one whose long tokens are rare is read by blocks between them.
+  static constexpr long long kMinScalarStretch = static_cast<long long>(TDecimalBlocks::kBlockBytes);
+  static constexpr long long kMaxScalarStretch = 1LL << 16;
 
   // Moves to the next token; false at the end of the input.
   bool SkipSpace();
@@ -139,6 +161,45 @@ long long TGridScanner::ReadCellRange(long ncols, long long first, long long las
     }
   }
   return last;
+}
+
+template <class ReadBlock, class Sink>
+long long TGridScanner::ReadBlockRange(long ncols, long long first, long long last, long long stop,
+                                       ReadBlock&& readBlock, Sink&& sink) {
+  assert(TDecimalBlocks::Available());
+  const auto kBlock = static_cast<std::ptrdiff_t>(TDecimalBlocks::kBlockBytes);
+  const auto kBlockTokens = static_cast<long long>(TDecimalBlocks::kMaxTokens);
+  long long cell = first;
+  long long stretch = kMinScalarStretch;
+  while (cell < last) {
+    // Whether the first block offered was left: a block read after a block left
+    // starts the count again.
+    bool leftFirst = false;
+    // At the end of the input the token reading below throws.
+    if (SkipSpace()) {
+      const long long toStop = stop - Consumed();
+      if (toStop <= 0) return cell;
+      // Blocks within the window that start no token at or beyond `stop`.
+      const char* const end = MbrCur + std::min<long long>(MbrEnd - MbrCur, toStop);
+      const char* p = MbrCur;
+      while (end - p >= kBlock && last - cell >= kBlockTokens) {
+        std::size_t cells = 0;
+        const std::size_t taken = readBlock(p, cell, cells);
+        if (taken == 0) {
+          leftFirst = p == MbrCur;
+          break;
+        }
+        p += taken;
+        cell += static_cast<long long>(cells);
+      }
+      MbrCur = p;
+    }
+    const long long until = std::min(stop, Consumed() + stretch);
+    cell = ReadCellRange(ncols, cell, last, until, sink);
+    if (until == stop) break;
+    stretch = leftFirst ? std::min(2 * stretch, kMaxScalarStretch) : kMinScalarStretch;
+  }
+  return cell;
 }
 
 inline bool TGridScanner::SkipSpace() {

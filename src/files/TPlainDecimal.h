@@ -23,6 +23,8 @@ class TPlainDecimal {
   // The most digits of a plain decimal: 10^15 < 2^53 < 10^16, so every integer of
   // 15 digits is an exact double, and no more digits are (DBL_DIG).
   static constexpr int kMaxDigits = std::numeric_limits<double>::digits10;
+  // 10^kMaxDigits: the digits of a plain decimal lie below it in magnitude.
+  static constexpr auto kDigitsEnd = static_cast<std::int64_t>(TDoubleBits::PowerOfTen(kMaxDigits));
 
   // Reads a decimal other than zero whose value is a plain decimal's: an optional
   // sign and 1 to kMaxDigits digits with at most one decimal point ("1207.15",
@@ -79,8 +81,6 @@ class TPlainDecimal {
                 "every integer of kMaxDigits digits, and not of one more, is an exact double");
   // The digits read into one integer must not wrap.
   static_assert(kMaxDigits <= TDecimalParser::kMaxSignificantDigits, "the digits fit the integer read");
-  // 10^kMaxDigits: the digits of a plain decimal lie below it in magnitude.
-  static constexpr auto kDigitsEnd = static_cast<std::int64_t>(TDoubleBits::PowerOfTen(kMaxDigits));
   // A sign, the digits and a point: longer texts are no plain decimals.
   static constexpr std::size_t kMaxLength = kMaxDigits + 2;
   // The letter, a sign and the digits of a short exponent.

@@ -1,6 +1,9 @@
 #include "TGridFileCensus.h"
 
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,14 +20,17 @@ using Counts = std::vector<std::pair<std::string, long>>;
 // The most parts tried.
 const long long kMostParts = 8;
 
-// The walk with each value written exactly, sign of zero included.
+// A value written exactly, sign of zero included.
+std::string Format17(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// The walk with each value written exactly.
 Counts Walk(TGridFileCensus& census) {
   Counts counts;
-  census.ForEachAscending([&counts](double value, long count) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    counts.emplace_back(text, count);
-  });
+  census.ForEachAscending([&counts](double value, long count) { counts.emplace_back(Format17(value), count); });
   return counts;
 }
 
@@ -159,6 +165,51 @@ TEST(GridFileCensus, TheSortAfterTheReadingStopsWhenOnReadThrows) {
                            },
                            partition),
                        "stopped");
+  }
+}
+
+TEST(GridFileCensus, BlocksOfPlainDecimalsCountAsTheirValues) {
+  // Cells enough for blocks of 64 bytes to be read at once where the machine
+  // does: plain decimals of up to sixteen bytes, zeros of both signs and forms,
+  // and a few tokens that leave their blocks to the reading token by token. The
+  // counts are held against the values the test wrote, and the zero against the
+  // first zero column by column: the "-0.00" of column 0, though "0" comes first
+  // in the file, in whatever parts the file is read.
+  const char* const tokens[] = {"12.5",        "-3",      "7.25", "100", "1e2",         "5.",    "0",
+                                "-0.0",        "0.000",   "-0",   ".5",  "2211.626603", "-9999", "538.030029296875",
+                                "-1234567.25", "3297.84", "00042"};
+  const double values[] = {12.5,        -3,      7.25, 100, 100,         5,     0,
+                           -0.0,        0,       -0.0, 0.5, 2211.626603, -9999, 538.030029296875,
+                           -1234567.25, 3297.84, 42};
+  const std::size_t kinds = sizeof tokens / sizeof tokens[0];
+  const long ncols = 37;
+  const long nrows = 29;
+  std::mt19937 random(11);
+  std::map<double, long> expected;
+  std::string cells;
+  for (long row = 0; row < nrows; ++row) {
+    for (long column = 0; column < ncols; ++column) {
+      std::size_t kind = random() % kinds;
+      // Column 0 holds no zero but "-0.0" in row 7; row 0 starts with "0" after it.
+      if (column == 0) kind = row == 7 ? 7 : 0;
+      if (row == 0 && column == 1) kind = 6;
+      cells += tokens[kind];
+      cells += column + 1 == ncols ? "\n" : (random() % 5 == 0 ? "\t" : " ");
+      ++expected[values[kind]];
+    }
+  }
+  std::string text;
+  for (const auto& e : expected)
+    text += (e.first == 0 ? std::string("-0") : Format17(e.first)) + " " + std::to_string(e.second) + "\n";
+  TempDir dir;
+  const std::string grid = Grid(ncols, nrows, cells);
+  const std::string path = dir.Write("grid.asc", grid);
+  const long long size = static_cast<long long>(grid.size());
+  EXPECT_EQ(Outcome(path, TPartition::At({size + 1})), text);
+  EXPECT_EQ(Outcome(path, TPartition::Automatic(kMostParts)), text);
+  for (long long split = 0; split <= size; split += 61) {
+    SCOPED_TRACE(split);
+    ASSERT_EQ(Outcome(path, TPartition::At({split})), text);
   }
 }
 

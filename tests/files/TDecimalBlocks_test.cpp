@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TDecimalParser.h"
+#include "TPlainDecimal.h"
 #include "TestSupport.h"
 
 namespace {
@@ -23,9 +24,18 @@ std::uint64_t Bits(double value) {
 // Reads a block of `text`, padded with 'x' to a block, and holds the outcome
 // against TDecimalParser: a block taken must give Parse's doubles, bit for bit,
 // for every whole token before the white space where the reading stopped.
+// The block is also read by ReadDigits, whose outcome is held against
+// TPlainDecimal: it takes what Read takes, unless a token has more than 15
+// digits, and gives each token's digits and decimals as TPlainDecimal::Read does
+// where it reads the token, and always digits whose TPlainDecimal::Value is
+// Parse's double, or for a zero the sign Parse gives it.
 struct TBlockOutcome {
   std::size_t taken = 0;
   std::vector<double> cells;
+  std::size_t digitsTaken = 0;
+  std::vector<std::int64_t> digits;
+  std::vector<int> decimals;
+  std::uint32_t negativeZeros = 0;
 };
 
 TBlockOutcome ReadBlock(std::string text) {
@@ -35,6 +45,14 @@ TBlockOutcome ReadBlock(std::string text) {
   std::size_t count = 0;
   outcome.taken = TDecimalBlocks::Read(text.data(), out.data(), count);
   if (outcome.taken != 0) outcome.cells.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
+  std::vector<std::int64_t> digits(TDecimalBlocks::kMaxTokens, 0);
+  std::vector<int> decimals(TDecimalBlocks::kMaxTokens, 0);
+  outcome.digitsTaken =
+      TDecimalBlocks::ReadDigits(text.data(), digits.data(), decimals.data(), outcome.negativeZeros, count);
+  if (outcome.digitsTaken != 0) {
+    outcome.digits.assign(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count));
+    outcome.decimals.assign(decimals.begin(), decimals.begin() + static_cast<std::ptrdiff_t>(count));
+  }
   return outcome;
 }
 
@@ -48,10 +66,28 @@ void ExpectParsersAgree(const std::string& text, const TBlockOutcome& outcome) {
     if (i > start) tokens.push_back(text.substr(start, i - start));
   }
   ASSERT_EQ(outcome.cells.size(), tokens.size()) << text;
+  bool plain = true;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     double expected;
     ASSERT_TRUE(TDecimalParser::Parse(tokens[k].data(), tokens[k].size(), expected)) << tokens[k];
     EXPECT_EQ(Bits(outcome.cells[k]), Bits(expected)) << "token " << tokens[k] << " of " << text;
+    std::int64_t digits;
+    int decimals;
+    const bool read = TPlainDecimal::Read(tokens[k].data(), tokens[k].size(), digits, decimals);
+    plain = plain && read;
+    if (outcome.digitsTaken == 0 || k >= outcome.digits.size()) continue;
+    const double value = outcome.digits[k] != 0 ? TPlainDecimal::Value(outcome.digits[k], outcome.decimals[k])
+                         : (outcome.negativeZeros >> k & 1u) != 0 ? -0.0
+                                                                  : 0.0;
+    EXPECT_EQ(Bits(value), Bits(expected)) << tokens[k];
+    if (read) {
+      EXPECT_TRUE(digits == outcome.digits[k] && decimals == outcome.decimals[k]) << tokens[k];
+    }
+  }
+  if (outcome.digitsTaken == 0) {
+    EXPECT_FALSE(plain && outcome.taken != 0) << "the digits of plain decimals were left: " << text;
+  } else {
+    EXPECT_TRUE(outcome.digitsTaken == outcome.taken && outcome.digits.size() == tokens.size()) << text;
   }
 }
 
@@ -123,6 +159,29 @@ TEST_F(DecimalBlocks, ABlockWithAnyOtherTokenIsLeftWhole) {
   // No token ends in the block: one long token, or one that runs past its end.
   EXPECT_EQ(ReadBlock(std::string(kBlock, '7')).taken, 0u);
   EXPECT_EQ(ReadBlock(std::string(60, ' ') + "1234").taken, 0u);
+}
+
+TEST_F(DecimalBlocks, DigitsAreReadAsPlainDecimalsWithTheSignsOfZerosAndLongDigitsAreLeft) {
+  struct TCase {
+    const char* text;
+    bool taken;
+  };
+  const TCase cases[] = {
+      {"3297.84 -9999 5. .5 -.5 -5. -999999999999999 .000000000000001 7 ", true},
+      // Sixteen digit characters of fifteen digits: read, though TPlainDecimal counts characters.
+      {"0000000000000001 -000000000000.25 1 ", true},
+      {"3297.84 0 -0 1 -.0 0.000 -0.000 -00 2 ", true},
+      {"3297.84 -0.000 12345678.9 -0. 1 ", true},
+      {"3297.84 1234567890123456 1 ", false},
+      {"3297.84 1000000000000000 1 ", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TBlockOutcome outcome = ReadBlock(c.text);
+    EXPECT_NE(outcome.taken, 0u);
+    EXPECT_EQ(outcome.digitsTaken != 0, c.taken);
+    ExpectParsersAgree(c.text, outcome);
+  }
 }
 
 TEST_F(DecimalBlocks, AllWhiteSpaceIsTakenWhole) {
