@@ -12,6 +12,7 @@
 #include "TDecimalParser.h"
 #include "TGridFault.h"
 #include "TMachineWords.h"
+#include "TWriteAhead.h"
 
 namespace {
 
@@ -134,14 +135,17 @@ long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long 
                                          TCellParse rule) {
   // Blocks and tokens are read in file order, each cell's value after the last.
   double* next = out;
-  const auto readToken = [&next, rule](const char* text, std::size_t length, TCellPlace place) {
+  TWriteAhead ahead(out, static_cast<std::size_t>(last - first) * sizeof(double));
+  const auto readToken = [&next, &ahead, rule](const char* text, std::size_t length, TCellPlace place) {
+    ahead.Reach(next);
     if (!TDecimalParser::Parse(text, length, *next)) *next = rule(text, length, place);
     ++next;
   };
   if (!TDecimalBlocks::Available()) return ReadCellRange(ncols, first, last, stop, readToken);
   return ReadBlockRange(
       ncols, first, last, stop,
-      [&next](const char* block, long long, std::size_t& cells) {
+      [&next, &ahead](const char* block, long long, std::size_t& cells) {
+        ahead.Reach(next);
         const std::size_t taken = TDecimalBlocks::Read(block, next, cells);
         next += cells;
         return taken;

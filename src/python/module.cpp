@@ -37,6 +37,7 @@
 #include "TPythonSource.h"
 #include "TTaskGroup.h"
 #include "TTileCensus.h"
+#include "TWriteAhead.h"
 
 namespace py = pybind11;
 
@@ -395,6 +396,9 @@ TCounted Walk(TMergedCensus& census, unsigned threads, const TLeftOut& leftOut, 
   TTaskGroup::Run(static_cast<unsigned>(stretches.size()), [&](unsigned i) {
     double* const values = counted.values.get() + starts[i];
     std::int64_t* const counts = counted.counts.get() + starts[i];
+    const std::size_t bound = starts[i + 1] - starts[i];
+    TWriteAhead valuesAhead(values, bound * sizeof(double));
+    TWriteAhead countsAhead(counts, bound * sizeof(std::int64_t));
     std::size_t n = 0;
     std::size_t untilLook = kValuesPerStopLook;
     census.WalkStretch(stretches[i], [&](double value, long count) {
@@ -403,7 +407,9 @@ TCounted Walk(TMergedCensus& census, unsigned threads, const TLeftOut& leftOut, 
         LookForStop(i, signals, stopped);
       }
       if (leftOut(value)) return;
-      assert(n < starts[i + 1] - starts[i] && "a stretch's bound holds its values");
+      assert(n < bound && "a stretch's bound holds its values");
+      valuesAhead.Reach(values + n);
+      countsAhead.Reach(counts + n);
       values[n] = value;
       counts[n] = count;
       ++n;
