@@ -1,5 +1,10 @@
 #include "TCellCensus.h"
 
+#include <cstdint>
+
+#include "TDecimalBlocks.h"
+#include "TPlainDecimal.h"
+
 TCellCensus::TCellCensus(const TCellRule& rule) : MbrRule(rule) {}
 
 TCellCensus::~TCellCensus() = default;
@@ -17,4 +22,23 @@ void TCellCensus::Finish(unsigned threads, const TTaskGroup::TStep& step) {
     MbrTokens.reset();
   }
   MbrValues.Sort(threads, step);
+}
+
+std::size_t TCellCensus::AddDecimalBlock(const char* block, long long first, long ncols, std::size_t& cells) {
+  assert(MbrValues.Counting() && "nothing is added after Finish");
+  std::int64_t digits[TDecimalBlocks::kMaxTokens];
+  int decimals[TDecimalBlocks::kMaxTokens];
+  std::uint32_t negativeZeros;
+  const std::size_t taken = TDecimalBlocks::ReadDigits(block, digits, decimals, negativeZeros, cells);
+  if (taken == 0) return 0;
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (digits[i] != 0 && MbrDecimals.AddDigits(digits[i], decimals[i])) continue;
+    const long long cell = first + static_cast<long long>(i);
+    const TCellPlace place{static_cast<long>(cell % ncols), static_cast<long>(cell / ncols)};
+    if (digits[i] != 0)
+      MbrValues.Add(TPlainDecimal::Value(digits[i], decimals[i]), place);
+    else
+      MbrValues.Add((negativeZeros >> i & 1u) != 0 ? -0.0 : 0.0, place);
+  }
+  return taken;
 }

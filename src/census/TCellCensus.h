@@ -2,14 +2,12 @@
 
 #include <cassert>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "TCellPlace.h"
 #include "TCellRule.h"
 #include "TDecimalCensus.h"
-#include "TPlainDecimal.h"
 #include "TTokenCensus.h"
 #include "TValueCensus.h"
 
@@ -57,25 +55,13 @@ class TCellCensus {
   void AddRows(const T* cells, long firstRow, long rows, long ncols) {
     AddCells(cells, static_cast<long long>(firstRow) * ncols, static_cast<long long>(rows) * ncols, ncols);
   }
-  // `count` plain decimals given by their digits and decimals as
-  // TPlainDecimal::Read gives them, the grid's cells first, first + 1, ... of a
-  // grid of `ncols` columns, and zeros as digits 0, -0 where bit i of
-  // `negativeZeros` is set (TDecimalBlocks::ReadDigits): counted by their digits,
-  // or by value, with their places, where the windows of digits would grow too
-  // wide and for zeros.
-  void AddPlainDecimals(const std::int64_t* digits, const int* decimals, std::uint32_t negativeZeros, std::size_t count,
-                        long long first, long ncols) {
-    assert(MbrValues.Counting() && "nothing is added after Finish");
-    for (std::size_t i = 0; i < count; ++i) {
-      if (digits[i] != 0 && MbrDecimals.AddDigits(digits[i], decimals[i])) continue;
-      const long long cell = first + static_cast<long long>(i);
-      const TCellPlace place{static_cast<long>(cell % ncols), static_cast<long>(cell / ncols)};
-      if (digits[i] != 0)
-        MbrValues.Add(TPlainDecimal::Value(digits[i], decimals[i]), place);
-      else
-        MbrValues.Add((negativeZeros >> i & 1u) != 0 ? -0.0 : 0.0, place);
-    }
-  }
+  // Counts the plain decimals of a block of text (TDecimalBlocks::ReadDigits, only
+  // where TDecimalBlocks::Available()), the grid's cells first, first + 1, ... of a
+  // grid of `ncols` columns: by their digits, or by value with their places where
+  // the windows of digits would grow too wide and for zeros. Sets `cells` to how
+  // many and returns the bytes taken, or 0, counting nothing, for a block it
+  // leaves to AddToken (TGridScanner::ReadBlockRange's readBlock).
+  std::size_t AddDecimalBlock(const char* block, long long first, long ncols, std::size_t& cells);
   // Reads the token by the rule, which throws for a token that is no cell value.
   void AddToken(const char* text, std::size_t length, TCellPlace place) {
     assert(MbrValues.Counting() && "nothing is added after Finish");

@@ -1,7 +1,6 @@
 #include "TGridFileCensus.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -18,14 +17,9 @@ long long CountPart(TGridFileParts::TPart& part, long long cells, long ncols, TC
     census.AddToken(text, length, place);
   };
   if (!TDecimalBlocks::Available()) return part.Read(countToken);
-  std::int64_t digits[TDecimalBlocks::kMaxTokens];
-  int decimals[TDecimalBlocks::kMaxTokens];
   return part.ReadBlocks(
-      [&](const char* block, long long cell, std::size_t& count) {
-        std::uint32_t negativeZeros;
-        const std::size_t taken = TDecimalBlocks::ReadDigits(block, digits, decimals, negativeZeros, count);
-        if (taken != 0) census.AddPlainDecimals(digits, decimals, negativeZeros, count, cell, ncols);
-        return taken;
+      [&census, ncols](const char* block, long long cell, std::size_t& count) {
+        return census.AddDecimalBlock(block, cell, ncols, count);
       },
       countToken);
 }

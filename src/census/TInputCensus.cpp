@@ -3,6 +3,7 @@
 #include <istream>
 #include <tuple>
 
+#include "TDecimalBlocks.h"
 #include "TGridDialect.h"
 #include "TGridFault.h"
 #include "TGridInput.h"
@@ -62,7 +63,19 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
       count(firstCell.token.data(), firstCell.token.size(), TCellPlace{});
       first = 1;
     }
-    scanner->ReadCellRange(layout.ncols, first, MbrCells, TGridScanner::kNoStop, count);
+    // Blocks of plain decimals are counted by their digits where the blocks run
+    // (TCellCensus::AddDecimalBlock), the rest token by token.
+    if (TDecimalBlocks::Available())
+      scanner->ReadBlockRange(
+          layout.ncols, first, MbrCells, TGridScanner::kNoStop,
+          [&values, &read, &layout](const char* block, long long cell, std::size_t& cells) {
+            const std::size_t taken = values.AddDecimalBlock(block, cell, layout.ncols, cells);
+            read += static_cast<long long>(cells);
+            return taken;
+          },
+          count);
+    else
+      scanner->ReadCellRange(layout.ncols, first, MbrCells, TGridScanner::kNoStop, count);
     // Tokens held by their text are counted now, NaN among them; the sort looks
     // for a stop as the reading does.
     TTaskGroup::TStep step;

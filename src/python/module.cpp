@@ -345,8 +345,9 @@ py::array_t<T> ToArray(std::unique_ptr<T[]> values, std::size_t size) {
 
 // A census as the package's Census takes it: values ascending without NaN, their
 // counts, and the NaN cells. The buffers are made for an upper bound of the values
-// and left as the C++ runtime gives them: the pages beyond those written are never
-// touched and cost no memory.
+// and left as the C++ runtime gives them: the pages beyond those written (and the
+// one stretch that Walk's TWriteAhead maps ahead of them) are never touched and
+// cost no memory.
 struct TCounted {
   std::unique_ptr<double[]> values;
   std::unique_ptr<std::int64_t[]> counts;
