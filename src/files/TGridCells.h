@@ -69,8 +69,9 @@ class TGridCells {
     // The header, in canonical form and as read.
     const TGridHeader& Header() const { return MbrHeader; }
 
-    // Reads the next `rows` rows into `cells`, which holds rows * ncols doubles.
-    // Rows past the last one throw "Rows are out of range in
+    // Reads the next `rows` rows into `cells`, which holds rows * ncols doubles:
+    // the next rows * ncols cells, which start mid-row after a ReadCells that
+    // ended there. Rows past the last one throw "Rows are out of range in
     // TGridCells::TReader::ReadRows"; after any failure the reader is spent and
     // throws "The reader has failed in TGridCells::TReader::ReadRows". Cells are
     // read as the form's reader reads them; an input that ends early throws the
