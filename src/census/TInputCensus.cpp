@@ -17,6 +17,16 @@ TInputCensus::TInputCensus(const std::string& name, bool strict, const std::func
                            unsigned threads) {
   const bool standardInput = name == kStandardInput;
   MbrInput = standardInput ? TGridInput::StandardInput(kStandardInputShown) : std::make_unique<TGridInput>(name);
+  Count(strict, onRead, threads);
+}
+
+TInputCensus::TInputCensus(TByteSource& source, const std::string& shownName, bool strict,
+                           const std::function<void(unsigned long long)>& onRead, unsigned threads) {
+  MbrInput = std::make_unique<TGridInput>(source, shownName);
+  Count(strict, onRead, threads);
+}
+
+void TInputCensus::Count(bool strict, const std::function<void(unsigned long long)>& onRead, unsigned threads) {
   TGridInput& input = *MbrInput;
   if (onRead)
     input.Text().OnChunk([&input, onRead] { onRead(static_cast<unsigned long long>(input.StoredBytesRead())); });

@@ -8,10 +8,12 @@
 #include "TGridHeader.h"
 #include "TMergedCensus.h"
 
+class TByteSource;
 class TGridInput;
 
 // The census of one grid input of gridcensus: a file by name, or standard input
-// for "-", plain or gzip-compressed. The input is opened once.
+// for "-", or a caller's source of bytes, plain or gzip-compressed. The input is
+// opened once.
 //
 // The header is read once: with the header variants of TGridDialect, or with
 // `strict` the canonical header alone. The cells of a plain regular file are then
@@ -31,6 +33,10 @@ class TInputCensus {
   // census reads and sorts on at most `threads` threads, the caller's among them.
   TInputCensus(const std::string& name, bool strict, const std::function<void(unsigned long long)>& onRead,
                unsigned threads);
+  // The same for the caller's source, which must outlive the census, named
+  // `shownName` in messages; it is read once from the front.
+  TInputCensus(TByteSource& source, const std::string& shownName, bool strict,
+               const std::function<void(unsigned long long)>& onRead, unsigned threads);
   ~TInputCensus();
 
   TInputCensus(const TInputCensus&) = delete;
@@ -61,6 +67,9 @@ class TInputCensus {
   TMergedCensus& Census() { return MbrParts ? *MbrParts : *MbrValues; }
 
  private:
+  // Reads the header and counts the cells of MbrInput.
+  void Count(bool strict, const std::function<void(unsigned long long)>& onRead, unsigned threads);
+
   std::unique_ptr<TGridInput> MbrInput;
   // The census of a plain regular file, read in parts.
   std::unique_ptr<TGridFileCensus> MbrParts;

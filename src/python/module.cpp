@@ -45,10 +45,10 @@ namespace {
 // How often a long call without the GIL looks for a pending Ctrl-C: well within
 // the second it may take to stop.
 constexpr std::chrono::milliseconds kSignalInterval{100};
-// The cells read at a time when a grid is read through a block of its own (a file
-// object's census, a grid whose cells are not all held at once): 8 MB of doubles,
-// whole rows or not, so that a header of absurdly long rows asks for no absurd
-// block.
+// The cells read at a time when a grid is read through a block of its own, to
+// meet the fault of a text too short for its header (ReadThrough): 8 MB of
+// doubles, whole rows or not, so that a header of absurdly long rows asks for no
+// absurd block.
 constexpr long long kBlockCells = 1LL << 20;
 // An array's census takes a thread for this many cells or more: half a megabyte
 // of doubles, a millisecond or so of counting, against the tens of microseconds
@@ -276,26 +276,18 @@ void AskSmallPages(void* data, std::size_t bytes) {
 #endif
 }
 
-// Reads the grid's cells through one block, whose pages are touched only as far
-// as cells are read, and calls use(block, firstCell, cells) for each block.
-template <class Use>
-void ReadCellBlocks(TGridCells::TReader& reader, const Use& use) {
-  const long long cells = reader.Header().Cells();
-  const std::unique_ptr<double[]> block(new double[static_cast<std::size_t>(std::min(kBlockCells, cells))]);
-  for (long long first = 0; first < cells; first += kBlockCells) {
-    const long long count = std::min(kBlockCells, cells - first);
-    reader.ReadCells(block.get(), count);
-    use(block.get(), first, count);
-  }
-}
-
-// Reads the grid through a block, so that a text that ends before its header's
+// Reads the grid through a block of kBlockCells cells, whose pages are touched
+// only as far as cells are read, so that a text that ends before its header's
 // cells, or holds a bad one, raises its GridFormatError without memory for all of
-// them. Returns when every row was read.
+// them. Returns when every cell was read.
 void ReadThrough(TOpened& opened) {
   Guarded(opened.name, opened.use, [&] {
     py::gil_scoped_release release;
-    ReadCellBlocks(*opened.reader, [](const double*, long long, long long) {});
+    TGridCells::TReader& reader = *opened.reader;
+    const long long cells = reader.Header().Cells();
+    const std::unique_ptr<double[]> block(new double[static_cast<std::size_t>(std::min(kBlockCells, cells))]);
+    for (long long first = 0; first < cells; first += kBlockCells)
+      reader.ReadCells(block.get(), std::min(kBlockCells, cells - first));
   });
 }
 
@@ -461,22 +453,17 @@ py::tuple CensusPaths(const std::vector<std::string>& paths, bool skipNoData, un
   return std::move(*counted).ToPython();
 }
 
-// A file object's grid, read a block of rows at a time.
+// A file object's grid, counted as gridcensus counts a stream: read once from the
+// front, its tokens counted by their text or their digits.
 py::tuple CensusSource(const py::object& source, const std::string& name, bool skipNoData, unsigned threads) {
   TSignalCheck signals;
-  TOpened opened;
-  OpenSource(opened, source, name, false, signals);
+  TPythonSource bytes(source);
   std::unique_ptr<TCounted> counted;
-  Guarded(name, opened.use, [&] {
+  Guarded(name, TUse::Read, [&] {
     py::gil_scoped_release release;
-    const TGridHeader& h = opened.reader->Header();
-    TMergedCensus census;
-    census.Part(0).ExpectCells(h.Cells());
-    ReadCellBlocks(*opened.reader, [&census, &h](const double* block, long long first, long long cells) {
-      census.Part(0).AddCells(block, first, cells, h.ncols);
-    });
-    census.Part(0).Finish(threads, signals.Step());
-    counted = std::make_unique<TCounted>(Walk(census, threads, TLeftOut{skipNoData, h.hasNoData, h.nodata}, signals));
+    TInputCensus census(bytes, name, false, signals.OnRead(), threads);
+    counted = std::make_unique<TCounted>(
+        Walk(census.Census(), threads, TLeftOut{skipNoData, census.HasNoData(), census.NoData()}, signals));
   });
   return std::move(*counted).ToPython();
 }
