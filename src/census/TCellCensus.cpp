@@ -32,13 +32,13 @@ std::size_t TCellCensus::AddDecimalBlock(const char* block, long long first, lon
   const std::size_t taken = TDecimalBlocks::ReadDigits(block, digits, decimals, negativeZeros, cells);
   if (taken == 0) return 0;
   for (std::size_t i = 0; i < cells; ++i) {
-    if (digits[i] != 0 && MbrDecimals.AddDigits(digits[i], decimals[i])) continue;
+    const bool zero = digits[i] == 0;
+    if (!zero && MbrDecimals.AddDigits(digits[i], decimals[i])) continue;
+    const double value = !zero                            ? TPlainDecimal::Value(digits[i], decimals[i])
+                         : (negativeZeros >> i & 1u) != 0 ? -0.0
+                                                          : 0.0;
     const long long cell = first + static_cast<long long>(i);
-    const TCellPlace place{static_cast<long>(cell % ncols), static_cast<long>(cell / ncols)};
-    if (digits[i] != 0)
-      MbrValues.Add(TPlainDecimal::Value(digits[i], decimals[i]), place);
-    else
-      MbrValues.Add((negativeZeros >> i & 1u) != 0 ? -0.0 : 0.0, place);
+    MbrValues.Add(value, TCellPlace{static_cast<long>(cell % ncols), static_cast<long>(cell / ncols)});
   }
   return taken;
 }

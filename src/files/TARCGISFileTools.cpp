@@ -94,7 +94,8 @@ std::unique_ptr<TMap> ReadMap(TGridScanner& scanner, const TGridHeader& h, long 
         *out++ = parse(firstCell.data(), firstCell.size(), TCellPlace{});
         ++cell;
       }
-      scanner.ReadDecimalRange(h.ncols, cell, end, TGridScanner::kNoStop, out, parse);
+      scanner.ReadDecimalRange(h.ncols, cell, end, TGridScanner::kNoStop, out, parse,
+                               TGridScanner::TOutMemory::Written);
       cell = end;
     }
   } catch (TGridFault& fault) {

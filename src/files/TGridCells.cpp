@@ -116,7 +116,10 @@ void TGridCells::TReader::ReadNext(double* cells, long long count) {
       *out++ = parse(MbrFirstCell.data(), MbrFirstCell.size(), TCellPlace{});
       cell = 1;
     }
-    out += MbrScanner->ReadDecimalRange(MbrHeader.ncols, cell, last, TGridScanner::kNoStop, out, parse) - cell;
+    // The caller's block is taken for a new one, as it mostly is (an array).
+    out += MbrScanner->ReadDecimalRange(MbrHeader.ncols, cell, last, TGridScanner::kNoStop, out, parse,
+                                        TGridScanner::TOutMemory::Fresh) -
+           cell;
   } catch (TGridFault& fault) {
     MbrFailed = true;
     // The scanner was asked for these cells alone; the grid's end falls short of

@@ -75,9 +75,13 @@ class TGridFileParts {
       return Placed([&] { return MbrScanner->ReadBlockRange(MbrNcols, MbrFirst, MbrLast, MbrStop, readBlock, sink); });
     }
 
-    // The same with the part's values stored in order from out[0] (TGridScanner::ReadDecimalRange).
+    // The same with the part's values stored in order from out[0], fresh memory
+    // (TGridScanner::ReadDecimalRange).
     long long ReadDecimals(double* out, TGridScanner::TCellParse rule) {
-      return Placed([&] { return MbrScanner->ReadDecimalRange(MbrNcols, MbrFirst, MbrLast, MbrStop, out, rule); });
+      return Placed([&] {
+        return MbrScanner->ReadDecimalRange(MbrNcols, MbrFirst, MbrLast, MbrStop, out, rule,
+                                            TGridScanner::TOutMemory::Fresh);
+      });
     }
 
    private:

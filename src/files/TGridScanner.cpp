@@ -132,10 +132,11 @@ void TGridScanner::TakeLongToken(const char*& text, std::size_t& length, const c
 }
 
 long long TGridScanner::ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out,
-                                         TCellParse rule) {
+                                         TCellParse rule, TOutMemory memory) {
   // Blocks and tokens are read in file order, each cell's value after the last.
   double* next = out;
-  TWriteAhead ahead(out, static_cast<std::size_t>(last - first) * sizeof(double));
+  const std::size_t fresh = memory == TOutMemory::Fresh ? static_cast<std::size_t>(last - first) : 0;
+  TWriteAhead ahead(out, fresh * sizeof(double));
   const auto readToken = [&next, &ahead, rule](const char* text, std::size_t length, TCellPlace place) {
     ahead.Reach(next);
     if (!TDecimalParser::Parse(text, length, *next)) *next = rule(text, length, place);

@@ -51,12 +51,19 @@ class TGridScanner {
   // A rule that reads a cell token into its value, or throws a TGridFault.
   using TCellParse = double (*)(const char* text, std::size_t length, TCellPlace place);
 
+  // What the memory that ReadDecimalRange fills held before: nothing yet (a new
+  // array, whose pages are then mapped a stretch ahead of the writer, TWriteAhead),
+  // or values already (rows of a vector, zeroed as it grew), where that mapping
+  // would only cost a call.
+  enum class TOutMemory { Fresh, Written };
+
   // ReadCellRange with each cell's value stored in order from out[0] (cell
   // `first`): a token is read by TDecimalParser::Parse, and by `rule` when that
   // refuses it. Where TDecimalBlocks is available, blocks of short decimals are
   // read many at a time; a block it leaves goes through ReadCellRange, as do the
   // bytes after it, more of them while each next block tried is left too.
-  long long ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out, TCellParse rule);
+  long long ReadDecimalRange(long ncols, long long first, long long last, long long stop, double* out, TCellParse rule,
+                             TOutMemory memory);
 
   // ReadCellRange that offers `readBlock` the text a block of
   // TDecimalBlocks::kBlockBytes at a time: readBlock(block, cell, cells) reads the

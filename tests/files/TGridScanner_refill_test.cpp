@@ -233,7 +233,8 @@ TEST(GridScannerRefill, DecimalsAreReadAsTheParserAndTheRuleReadEachToken) {
     std::vector<double> out(static_cast<std::size_t>(std::max(last, static_cast<long long>(count)) - first), 0.5);
     const long long fromStop = stop - static_cast<long long>(from) < 0 ? 0 : stop - static_cast<long long>(from);
     try {
-      const long long reached = scanner.ReadDecimalRange(kColumns, first, last, fromStop, out.data(), NullOrRefused);
+      const long long reached = scanner.ReadDecimalRange(kColumns, first, last, fromStop, out.data(), NullOrRefused,
+                                                         TGridScanner::TOutMemory::Written);
       ASSERT_FALSE(refused || endsEarly) << "no fault";
       ASSERT_EQ(reached, cell);
     } catch (const TGridFault& fault) {
